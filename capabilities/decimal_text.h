@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace wifi {
+
+// The decimal reading of capability values and configuration numbers:
+// leading white space, an optional sign, then digits up to the first other
+// character; no digits give 0. Values beyond 32 bits stop at the nearest
+// limit.
+std::int32_t DecimalToInt(std::u16string_view text);
+
+}  // namespace wifi

@@ -1,0 +1,179 @@
+// What the provider asks of the platform, and nothing more. platform/win32/
+// is the product's only implementation; the unit tests supply doubles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wifi::platform {
+
+// Opaque handles carry the platform's own values (HKEY, HMODULE, HANDLE).
+enum class KeyHandle : std::uintptr_t {};
+enum class ModuleHandle : std::uintptr_t {};
+enum class FileHandle : std::uintptr_t {};
+using ProcAddress = void (*)();
+
+// The predefined registry keys, valued exactly as the Windows headers value
+// them (sign-extended 32-bit constants), so the adapter can pass them through.
+constexpr KeyHandle PredefinedKey(std::uint32_t value) {
+  return KeyHandle(static_cast<std::uintptr_t>(
+      static_cast<std::intptr_t>(static_cast<std::int32_t>(value))));
+}
+inline constexpr KeyHandle kClassesRoot = PredefinedKey(0x80000000u);
+inline constexpr KeyHandle kCurrentUser = PredefinedKey(0x80000001u);
+inline constexpr KeyHandle kLocalMachine = PredefinedKey(0x80000002u);
+inline constexpr KeyHandle kUsers = PredefinedKey(0x80000003u);
+inline constexpr KeyHandle kCurrentConfig = PredefinedKey(0x80000005u);
+
+inline constexpr std::uint32_t kKeyReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
+
+// Counts and longest lengths of one key, as RegQueryInfoKeyW gives them.
+struct KeyCounts {
+  std::uint32_t subkeys = 0;
+  std::uint32_t longestSubkeyName = 0;  // characters
+  std::uint32_t values = 0;
+  std::uint32_t longestValueName = 0;  // characters
+  std::uint32_t longestValueData = 0;  // bytes
+};
+
+struct CreatedKey {
+  KeyHandle key;
+  bool isNew;  // the key did not exist and was created by this call
+};
+
+class Registry {
+ public:
+  virtual ~Registry() = default;
+
+  // Wide interface.
+  virtual std::optional<KeyHandle> OpenKey(KeyHandle parent, std::u16string_view path,
+                                           std::uint32_t access) = 0;
+  virtual std::optional<CreatedKey> CreateKey(KeyHandle parent, std::u16string_view path,
+                                              std::uint32_t access) = 0;
+  // The value's data when it exists and fits into `capacity` bytes; its type
+  // is not checked.
+  virtual std::optional<std::vector<std::uint8_t>> ReadValue(KeyHandle key,
+                                                             std::u16string_view name,
+                                                             std::size_t capacity) = 0;
+  virtual bool WriteDword(KeyHandle key, std::u16string_view name, std::uint32_t value) = 0;
+
+  // Narrow (ANSI code page) interface of the registry export, with the raw
+  // result codes of RegEnumKeyExA / RegEnumValueA (0 is success).
+  virtual std::optional<KeyHandle> OpenKeyNarrow(KeyHandle parent, std::string_view path) = 0;
+  virtual std::optional<KeyCounts> QueryCounts(KeyHandle key) = 0;
+  virtual long EnumKeyNarrow(KeyHandle key, std::uint32_t index, char* name,
+                             std::uint32_t* nameLength) = 0;
+  virtual long EnumValueNarrow(KeyHandle key, std::uint32_t index, char* name,
+                               std::uint32_t* nameLength, std::uint32_t* type,
+                               std::uint8_t* data, std::uint32_t* dataLength) = 0;
+
+  virtual void CloseKey(KeyHandle key) = 0;
+};
+
+class Libraries {
+ public:
+  virtual ~Libraries() = default;
+  // A module already loaded into the process; no reference is taken.
+  virtual std::optional<ModuleHandle> FindLoaded(std::u16string_view name) = 0;
+  // Ordinary search by name.
+  virtual std::optional<ModuleHandle> Load(std::u16string_view name) = 0;
+  // The system directory only, never the library search path.
+  virtual std::optional<ModuleHandle> LoadFromSystemDirectory(std::u16string_view name) = 0;
+  virtual ProcAddress FindFunction(ModuleHandle module, const char* name) = 0;
+  virtual void Unload(ModuleHandle module) = 0;
+};
+
+class Resources {
+ public:
+  virtual ~Resources() = default;
+  // A string resource of `module`, cut to `capacity` - 1 characters as
+  // LoadStringW does; empty when it is missing.
+  virtual std::u16string LoadText(ModuleHandle module, std::uint32_t id,
+                                  std::size_t capacity) = 0;
+};
+
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  virtual std::optional<std::u16string> Variable(std::u16string_view name) = 0;
+  virtual bool PathExists(std::u16string_view path) = 0;
+  virtual std::u16string WindowsDirectory() = 0;
+  virtual std::u16string SystemDirectory() = 0;
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  // Up to `maxUnits` 16-bit units of the file, read as bytes (no text-mode
+  // translation); nullopt when it cannot be opened or read.
+  virtual std::optional<std::u16string> ReadUnits(std::u16string_view path,
+                                                  std::size_t maxUnits) = 0;
+  // Creates or replaces the file, write-only, shared for reading and writing.
+  virtual std::optional<FileHandle> CreateForWriting(std::u16string_view path) = 0;
+  virtual bool Write(FileHandle file, const void* bytes, std::size_t count) = 0;
+  virtual void Close(FileHandle file) = 0;
+};
+
+class Processes {
+ public:
+  virtual ~Processes() = default;
+  // Starts `application` (a full path, never searched for) with
+  // `commandLine` and waits for it to end; the outcome is not reported.
+  virtual void RunAndWait(std::u16string_view application, std::u16string_view commandLine) = 0;
+};
+
+class CodePages {
+ public:
+  virtual ~CodePages() = default;
+  virtual std::optional<std::u16string> AnsiToWide(std::string_view text) = 0;
+  virtual std::optional<std::string> WideToAnsi(std::u16string_view text) = 0;
+};
+
+struct QueuedMessage {
+  std::uint32_t message;
+  std::uint64_t wParam;
+};
+
+class MessageQueue {
+ public:
+  virtual ~MessageQueue() = default;
+  // Removes one message of the calling thread's queue, if there is one,
+  // translates and dispatches it, and tells what it was.
+  virtual std::optional<QueuedMessage> DispatchOne() = 0;
+};
+
+// A recursive lock, as a critical section is.
+class Lock {
+ public:
+  virtual ~Lock() = default;
+  virtual void Enter() = 0;
+  virtual void Leave() = 0;
+};
+
+class Locks {
+ public:
+  virtual ~Locks() = default;
+  virtual std::unique_ptr<Lock> CreateNotificationLock() = 0;
+};
+
+struct Port {
+  Registry& registry;
+  Libraries& libraries;
+  Resources& resources;
+  Environment& environment;
+  Files& files;
+  Processes& processes;
+  CodePages& codePages;
+  MessageQueue& messages;
+  Locks& locks;
+};
+
+// The process's real platform (defined by the platform adapter).
+Port& SystemPort();
+
+}  // namespace wifi::platform

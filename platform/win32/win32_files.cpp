@@ -1,0 +1,58 @@
+#include <windows.h>
+
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_port.h"
+
+namespace wifi::platform::win32 {
+
+namespace {
+HANDLE ToHandle(FileHandle file) { return reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(file)); }
+
+struct FileCloser {
+  HANDLE handle;
+  ~FileCloser() { CloseHandle(handle); }
+};
+}  // namespace
+
+std::optional<std::u16string> Win32Files::ReadUnits(std::u16string_view path, std::size_t maxUnits) {
+  HANDLE handle = CreateFileW(WideZ(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  FileCloser closer{handle};
+  std::u16string units(maxUnits, u'\0');
+  auto* bytes = reinterpret_cast<char*>(units.data());
+  const std::size_t wanted = maxUnits * sizeof(char16_t);
+  std::size_t got = 0;
+  while (got < wanted) {
+    DWORD read = 0;
+    const DWORD chunk = static_cast<DWORD>(wanted - got > 0x100000 ? 0x100000 : wanted - got);
+    if (!ReadFile(handle, bytes + got, chunk, &read, nullptr)) return std::nullopt;
+    if (read == 0) break;
+    got += read;
+  }
+  units.resize(got / sizeof(char16_t));
+  return units;
+}
+
+std::optional<FileHandle> Win32Files::CreateForWriting(std::u16string_view path) {
+  HANDLE handle = CreateFileW(WideZ(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  return FileHandle(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+bool Win32Files::Write(FileHandle file, const void* bytes, std::size_t count) {
+  const auto* at = static_cast<const char*>(bytes);
+  while (count > 0) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(count > 0x40000000 ? 0x40000000 : count);
+    if (!WriteFile(ToHandle(file), at, chunk, &written, nullptr) || written == 0) return false;
+    at += written;
+    count -= written;
+  }
+  return true;
+}
+
+void Win32Files::Close(FileHandle file) { CloseHandle(ToHandle(file)); }
+
+}  // namespace wifi::platform::win32

@@ -1,0 +1,45 @@
+#include <windows.h>
+
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_port.h"
+
+namespace wifi::platform::win32 {
+
+namespace {
+HMODULE ToHmodule(ModuleHandle module) {
+  return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(module));
+}
+std::optional<ModuleHandle> FromHmodule(HMODULE module) {
+  if (module == nullptr) return std::nullopt;
+  return ModuleHandle(reinterpret_cast<std::uintptr_t>(module));
+}
+}  // namespace
+
+std::optional<ModuleHandle> Win32Libraries::FindLoaded(std::u16string_view name) {
+  return FromHmodule(GetModuleHandleW(WideZ(name).c_str()));
+}
+
+std::optional<ModuleHandle> Win32Libraries::Load(std::u16string_view name) {
+  return FromHmodule(LoadLibraryW(WideZ(name).c_str()));
+}
+
+std::optional<ModuleHandle> Win32Libraries::LoadFromSystemDirectory(std::u16string_view name) {
+  return FromHmodule(LoadLibraryExW(WideZ(name).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+}
+
+ProcAddress Win32Libraries::FindFunction(ModuleHandle module, const char* name) {
+  return reinterpret_cast<ProcAddress>(GetProcAddress(ToHmodule(module), name));
+}
+
+void Win32Libraries::Unload(ModuleHandle module) { FreeLibrary(ToHmodule(module)); }
+
+std::u16string Win32Resources::LoadText(ModuleHandle module, std::uint32_t id,
+                                        std::size_t capacity) {
+  std::u16string text(capacity, u'\0');
+  const int length = LoadStringW(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(module)),
+                                 id, AsWide(text.data()), static_cast<int>(capacity));
+  text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return text;
+}
+
+}  // namespace wifi::platform::win32

@@ -1,0 +1,74 @@
+// The Win32 implementations of the port, one class per need.
+#pragma once
+
+#include "platform/port.h"
+
+namespace wifi::platform::win32 {
+
+class Win32Registry final : public Registry {
+ public:
+  std::optional<KeyHandle> OpenKey(KeyHandle parent, std::u16string_view path, std::uint32_t access) override;
+  std::optional<CreatedKey> CreateKey(KeyHandle parent, std::u16string_view path, std::uint32_t access) override;
+  std::optional<std::vector<std::uint8_t>> ReadValue(KeyHandle key, std::u16string_view name,
+                                                     std::size_t capacity) override;
+  bool WriteDword(KeyHandle key, std::u16string_view name, std::uint32_t value) override;
+  std::optional<KeyHandle> OpenKeyNarrow(KeyHandle parent, std::string_view path) override;
+  std::optional<KeyCounts> QueryCounts(KeyHandle key) override;
+  long EnumKeyNarrow(KeyHandle key, std::uint32_t index, char* name, std::uint32_t* nameLength) override;
+  long EnumValueNarrow(KeyHandle key, std::uint32_t index, char* name, std::uint32_t* nameLength,
+                       std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataLength) override;
+  void CloseKey(KeyHandle key) override;
+};
+
+class Win32Libraries final : public Libraries {
+ public:
+  std::optional<ModuleHandle> FindLoaded(std::u16string_view name) override;
+  std::optional<ModuleHandle> Load(std::u16string_view name) override;
+  std::optional<ModuleHandle> LoadFromSystemDirectory(std::u16string_view name) override;
+  ProcAddress FindFunction(ModuleHandle module, const char* name) override;
+  void Unload(ModuleHandle module) override;
+};
+
+class Win32Resources final : public Resources {
+ public:
+  std::u16string LoadText(ModuleHandle module, std::uint32_t id, std::size_t capacity) override;
+};
+
+class Win32Environment final : public Environment {
+ public:
+  std::optional<std::u16string> Variable(std::u16string_view name) override;
+  bool PathExists(std::u16string_view path) override;
+  std::u16string WindowsDirectory() override;
+  std::u16string SystemDirectory() override;
+};
+
+class Win32Files final : public Files {
+ public:
+  std::optional<std::u16string> ReadUnits(std::u16string_view path, std::size_t maxUnits) override;
+  std::optional<FileHandle> CreateForWriting(std::u16string_view path) override;
+  bool Write(FileHandle file, const void* bytes, std::size_t count) override;
+  void Close(FileHandle file) override;
+};
+
+class Win32Processes final : public Processes {
+ public:
+  void RunAndWait(std::u16string_view application, std::u16string_view commandLine) override;
+};
+
+class Win32CodePages final : public CodePages {
+ public:
+  std::optional<std::u16string> AnsiToWide(std::string_view text) override;
+  std::optional<std::string> WideToAnsi(std::u16string_view text) override;
+};
+
+class Win32MessageQueue final : public MessageQueue {
+ public:
+  std::optional<QueuedMessage> DispatchOne() override;
+};
+
+class Win32Locks final : public Locks {
+ public:
+  std::unique_ptr<Lock> CreateNotificationLock() override;
+};
+
+}  // namespace wifi::platform::win32

@@ -1,0 +1,22 @@
+#include <windows.h>
+
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_port.h"
+
+namespace wifi::platform::win32 {
+
+void Win32Processes::RunAndWait(std::u16string_view application, std::u16string_view commandLine) {
+  std::wstring line = WideZ(commandLine);  // CreateProcessW may write into it
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(WideZ(application).c_str(), line.data(), nullptr, nullptr, FALSE,
+                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
+    return;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace wifi::platform::win32

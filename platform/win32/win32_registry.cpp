@@ -1,0 +1,91 @@
+#include <windows.h>
+
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_port.h"
+
+namespace wifi::platform::win32 {
+
+namespace {
+HKEY ToHkey(KeyHandle key) { return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(key)); }
+KeyHandle FromHkey(HKEY key) { return KeyHandle(reinterpret_cast<std::uintptr_t>(key)); }
+}  // namespace
+
+std::optional<KeyHandle> Win32Registry::OpenKey(KeyHandle parent, std::u16string_view path,
+                                                std::uint32_t access) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(ToHkey(parent), WideZ(path).c_str(), 0, access, &key) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return FromHkey(key);
+}
+
+std::optional<CreatedKey> Win32Registry::CreateKey(KeyHandle parent, std::u16string_view path,
+                                                   std::uint32_t access) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExW(ToHkey(parent), WideZ(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      access, nullptr, &key, &disposition) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return CreatedKey{FromHkey(key), disposition == REG_CREATED_NEW_KEY};
+}
+
+std::optional<std::vector<std::uint8_t>> Win32Registry::ReadValue(KeyHandle key,
+                                                                  std::u16string_view name,
+                                                                  std::size_t capacity) {
+  std::vector<std::uint8_t> data(capacity);
+  DWORD size = static_cast<DWORD>(capacity);
+  if (RegQueryValueExW(ToHkey(key), WideZ(name).c_str(), nullptr, nullptr,
+                       capacity ? data.data() : nullptr, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  data.resize(size);
+  return data;
+}
+
+bool Win32Registry::WriteDword(KeyHandle key, std::u16string_view name, std::uint32_t value) {
+  const DWORD data = value;
+  return RegSetValueExW(ToHkey(key), WideZ(name).c_str(), 0, REG_DWORD,
+                        reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS;
+}
+
+std::optional<KeyHandle> Win32Registry::OpenKeyNarrow(KeyHandle parent, std::string_view path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyA(ToHkey(parent), std::string(path).c_str(), &key) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return FromHkey(key);
+}
+
+std::optional<KeyCounts> Win32Registry::QueryCounts(KeyHandle key) {
+  DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0, longestData = 0;
+  if (RegQueryInfoKeyW(ToHkey(key), nullptr, nullptr, nullptr, &subkeys, &longestSubkey, nullptr,
+                       &values, &longestName, &longestData, nullptr, nullptr) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return KeyCounts{subkeys, longestSubkey, values, longestName, longestData};
+}
+
+long Win32Registry::EnumKeyNarrow(KeyHandle key, std::uint32_t index, char* name,
+                                  std::uint32_t* nameLength) {
+  DWORD length = *nameLength;
+  const LONG result =
+      RegEnumKeyExA(ToHkey(key), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+  *nameLength = length;
+  return result;
+}
+
+long Win32Registry::EnumValueNarrow(KeyHandle key, std::uint32_t index, char* name,
+                                    std::uint32_t* nameLength, std::uint32_t* type,
+                                    std::uint8_t* data, std::uint32_t* dataLength) {
+  DWORD length = *nameLength, kind = 0, size = *dataLength;
+  const LONG result = RegEnumValueA(ToHkey(key), index, name, &length, nullptr, &kind, data, &size);
+  *nameLength = length;
+  *type = kind;
+  *dataLength = size;
+  return result;
+}
+
+void Win32Registry::CloseKey(KeyHandle key) { RegCloseKey(ToHkey(key)); }
+
+}  // namespace wifi::platform::win32

@@ -1,0 +1,85 @@
+// The nine exports. Each one runs the provider's work behind a barrier: no
+// exception crosses into the host, whose process this library lives in.
+#include <cstdint>
+
+#include "platform/port.h"
+#include "provider/wifi_provider.h"
+
+using wifi::CWiFiProvider;
+using wifi::IProviderCallback;
+
+namespace {
+
+CWiFiProvider& Provider() { return wifi::GetProvider(wifi::platform::SystemPort()); }
+
+template <class Work>
+std::uint32_t Guarded(Work work, std::uint32_t onFailure = 0) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    return onFailure;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+std::uint32_t Initialize(const char16_t* configPath) {
+  return Guarded([&] { return Provider().Initialize(configPath); });
+}
+
+std::uint32_t RegisterCallbacks(IProviderCallback* callback) {
+  return Guarded([&] {
+    Provider().callback = callback;
+    return 0u;
+  });
+}
+
+std::uint32_t StartLogging() {
+  return Guarded([] {
+    Provider().loggingActive = true;
+    return 0u;
+  });
+}
+
+std::uint32_t StopLogging() {
+  return Guarded([] {
+    Provider().loggingActive = false;
+    return 0u;
+  });
+}
+
+std::uint32_t GenerateReport(std::uint32_t flags, char16_t* buffer, std::uint64_t* length) {
+  return Guarded([&] { return Provider().GenerateReport(flags, buffer, length); }, 1);
+}
+
+std::uint32_t Uninitialize() {
+  return Guarded([] {
+    wifi::DestroyProvider();
+    return 0u;
+  });
+}
+
+std::uint32_t EnumCapabilities(char16_t* buffer, std::uint64_t* length) {
+  return Guarded([&] {
+    Provider().EnumCapabilities(buffer, length);
+    return 0u;
+  });
+}
+
+std::uint32_t SetCapabilities(const char16_t* capabilities, void* /*unused*/) {
+  return Guarded([&] {
+    Provider().SetCapabilities(capabilities);
+    return 0u;
+  });
+}
+
+std::uint32_t GetProviderInfo(char16_t* buffer, std::uint64_t* length) {
+  return Guarded([&] {
+    Provider().GetProviderInfo(buffer, length);
+    return 0u;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,47 @@
+#include "provider/report_stream.h"
+
+namespace wifi {
+
+std::u16string UnsignedDecimal(std::uint64_t value) {
+  char16_t digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::u16string text;
+  while (count > 0) text.push_back(digits[--count]);
+  return text;
+}
+
+std::u16string SignedDecimal(std::int64_t value) {
+  if (value >= 0) return UnsignedDecimal(static_cast<std::uint64_t>(value));
+  // Negating in unsigned arithmetic keeps the most negative value exact.
+  return u"-" + UnsignedDecimal(0 - static_cast<std::uint64_t>(value));
+}
+
+void ReportStream::StartTag(std::u16string_view name) {
+  text_.append(delimiters_.open).append(name).append(delimiters_.end);
+}
+
+void ReportStream::EndTag(std::u16string_view name) {
+  text_.append(delimiters_.close).append(name).append(delimiters_.end);
+}
+
+void ReportStream::Element(std::u16string_view name, std::u16string_view value) {
+  StartTag(name);
+  text_.append(value);
+  EndTag(name);
+}
+
+void ReportStream::SignedElement(std::u16string_view name, std::int64_t value) {
+  Element(name, SignedDecimal(value));
+}
+
+void ReportStream::UnsignedElement(std::u16string_view name, std::uint64_t value) {
+  Element(name, UnsignedDecimal(value));
+}
+
+void ReportStream::ErrorElement() { Element(u"UL_ERROR", u""); }
+
+}  // namespace wifi

@@ -1,0 +1,44 @@
+// The report text of one GenerateReport call, and the element forms shared
+// by every section that writes into it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wifi {
+
+// The tag delimiters, loaded from the library's string table once per report.
+struct TagDelimiters {
+  std::u16string open = u"<";
+  std::u16string close = u"</";
+  std::u16string end = u">";
+};
+
+class ReportStream {
+ public:
+  explicit ReportStream(TagDelimiters delimiters = {}) : delimiters_(std::move(delimiters)) {}
+
+  const TagDelimiters& delimiters() const { return delimiters_; }
+  const std::u16string& text() const { return text_; }
+
+  void Append(std::u16string_view text) { text_.append(text); }
+  void LineBreak() { text_.push_back(u'\n'); }
+
+  void StartTag(std::u16string_view name);
+  void EndTag(std::u16string_view name);
+  void Element(std::u16string_view name, std::u16string_view value);
+  void SignedElement(std::u16string_view name, std::int64_t value);
+  void UnsignedElement(std::u16string_view name, std::uint64_t value);
+  // The empty error element a section writes when a library call fails.
+  void ErrorElement();
+
+ private:
+  TagDelimiters delimiters_;
+  std::u16string text_;
+};
+
+std::u16string SignedDecimal(std::int64_t value);
+std::u16string UnsignedDecimal(std::uint64_t value);
+
+}  // namespace wifi

@@ -1,0 +1,149 @@
+// The report driver: the frame of every report, its file elements, the
+// section slots in their order, and the hand-back into the host's buffer.
+#include <algorithm>
+#include <cstring>
+
+#include "provider/report_sections.h"
+#include "provider/report_stream.h"
+#include "provider/wifi_provider.h"
+
+namespace wifi {
+
+namespace {
+
+constexpr std::u16string_view kNotFound = u"Tavik Installation Path NOT found";
+constexpr std::u16string_view kFileTag = u"RC_FILE_TAG";
+
+// Every path the report forms must fit the 260-character buffers; one that
+// does not is left out rather than cut.
+bool Fits(std::u16string_view path) { return path.size() < kPathCapacity; }
+
+void AppendFileElement(ReportStream& report, std::u16string_view path) {
+  report.Append(u"<");
+  report.Append(kFileTag);
+  report.Append(u">");
+  report.Append(path);
+  report.Append(u"</");
+  report.Append(kFileTag);
+  report.Append(u">");
+}
+
+// "InstallDir" exactly as stored (expected to end with a backslash), or the
+// not-found text.
+std::u16string ReadInstallDir(platform::Registry& registry) {
+  auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless",
+                               platform::kKeyReadWrite);
+  if (!key) return std::u16string(kNotFound);
+  auto data = registry.ReadValue(key.get(), u"InstallDir", kPathCapacity * sizeof(char16_t));
+  if (!data) return std::u16string(kNotFound);
+  std::u16string text;
+  for (std::size_t at = 0; at + 1 < data->size(); at += 2) {
+    const auto unit = static_cast<char16_t>((*data)[at] | ((*data)[at + 1] << 8));
+    if (unit == 0) break;
+    text.push_back(unit);
+  }
+  // A value without a terminator inside the buffer does not fit.
+  if (text.size() >= kPathCapacity) return std::u16string(kNotFound);
+  return text;
+}
+
+TagDelimiters LoadDelimiters(platform::Resources& resources, platform::ModuleHandle module) {
+  return {resources.LoadText(module, 101, 8), resources.LoadText(module, 102, 8),
+          resources.LoadText(module, 103, 8)};
+}
+
+}  // namespace
+
+void CWiFiProvider::NotifyHost(NotificationKind kind, std::u16string_view text) {
+  if (callback == nullptr) return;
+  ProviderNotification notification{};
+  notification.kind = kind;
+  // The host sees a copy that lives only for the call.
+  std::u16string copy;
+  if (kind == kProgress) {
+    copy.assign(text);
+    notification.data = copy.c_str();
+    notification.size = (copy.size() + 1) * sizeof(char16_t);
+  }
+  platform::LockGuard hold(*notifyLock);
+  callback->Notify(&notification);
+}
+
+std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length) {
+  NotifyHost(kReportStarted);
+
+  auto& resources = port().resources;
+  ReportStream report(LoadDelimiters(resources, moduleHandle));
+  const std::u16string root = resources.LoadText(moduleHandle, 104, kPathCapacity);
+  const TagDelimiters& tags = report.delimiters();
+  report.Append(tags.open + root + tags.end);
+  report.LineBreak();
+
+  const std::u16string installDir = ReadInstallDir(port().registry);
+
+  if (auto windir = port().environment.Variable(u"WINDIR"); windir && Fits(*windir)) {
+    const std::u16string log = *windir + u"\\HalvexLog.txt";
+    if (Fits(log) && port().environment.PathExists(log)) AppendFileElement(report, log);
+  }
+
+  NotifyHost(kProgress, u"Generating Wifi Unified Logging Files ...");
+  for (std::u16string_view name : {u"SolviLog.log", u"ds-debug.log"}) {
+    const std::u16string path = installDir + u"UnifiedLogging\\" + std::u16string(name);
+    if (Fits(path)) AppendFileElement(report, path);
+  }
+
+  if (const std::u16string xslt = GetCapabilityValue(u"XSLTPATH");
+      !xslt.empty() && CopyIfFits(xsltPath, xslt)) {
+    report.Append(tags.open + u"RC_XSLT_TAG" + tags.end);
+    report.Append(BufferText(xsltPath));
+    report.Append(tags.close + u"RC_XSLT_TAG" + tags.end);
+  }
+
+  for (const char16_t* cisco : {u"CISCO-FAST-LOGGING", u"CISCO-PEAP-LOGGING", u"CISCO-LEAP-LOGGING"}) {
+    if (!IsCapabilityEnabled(cisco)) continue;
+    if (const std::u16string path = GetCapabilityPath(cisco); !path.empty() && Fits(path)) {
+      AppendFileElement(report, path);
+    }
+  }
+
+  if (IsCapabilityEnabled(u"GENREG")) {
+    NotifyHost(kProgress, u"Generating Wifi Registry Keys Info...");
+    WriteRegistrySection(*this, report);
+  }
+
+  if (IsCapabilityEnabled(u"INSTALINFO")) {
+    NotifyHost(kProgress, u"Generating Wifi Installation Info...");
+    if (installerLibrary) WriteUpgradeCodes(*this, report);
+    WriteProductCodes(*this, report);
+  }
+
+  if (adapterList != nullptr) {
+    NotifyHost(kProgress, u"Generating Wifi Adapter List ...");
+    WriteAdapterReport(*this, report);
+  } else {
+    report.Append(u"<NoAdapter/>");
+    report.LineBreak();
+  }
+
+  for (const std::u16string& error : errorList) {
+    report.Append(u"<UL_ERROR>");
+    report.Append(error);
+    report.Append(u"</UL_ERROR>");
+  }
+
+  report.Append(tags.close + root + tags.end);
+  report.LineBreak();
+
+  const std::u16string& text = report.text();
+  const std::uint64_t needed = text.size();
+  std::uint32_t result = 1;
+  if (needed < *length) {
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[needed] = 0;
+    result = 0;
+  }
+  *length = needed;
+  return result;
+}
+
+}  // namespace wifi

@@ -1,0 +1,107 @@
+#include "provider/wifi_provider.h"
+
+#include "adapter/adapter_api.h"
+#include "capabilities/decimal_text.h"
+
+namespace wifi {
+
+std::u16string BufferText(const PathBuffer& buffer) {
+  std::u16string text;
+  for (char16_t c : buffer) {
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+bool CopyIfFits(PathBuffer& buffer, std::u16string_view text) {
+  if (text.size() >= buffer.size()) return false;
+  text.copy(buffer.data(), text.size());
+  buffer[text.size()] = 0;
+  return true;
+}
+
+CWiFiProvider::CWiFiProvider(platform::Port& port) : port_(port) {
+  if (auto self = port_.libraries.FindLoaded(u"WiFiProvider.dll")) moduleHandle = *self;
+  notifyLock = port_.locks.CreateNotificationLock();
+  if (auto msi = port_.libraries.LoadFromSystemDirectory(u"MSI.dll")) {
+    installerLibrary = platform::LoadedLibrary(port_.libraries, *msi);
+  }
+  LoadAdapterList();
+}
+
+void CWiFiProvider::LoadAdapterList() {
+  auto library = port_.libraries.Load(u"SolviApi.dll");
+  if (!library) {
+    errorList.emplace_back(u"Unable to find SolviApi.dll");
+    return;
+  }
+  adapterApiLibrary = platform::LoadedLibrary(port_.libraries, *library);
+  auto getAdapterList = adapterApiLibrary.Find<AdapterListFunction>("WifiGetAdapterList");
+  if (getAdapterList == nullptr) {
+    errorList.emplace_back(u"Unable to find WiFiGetAdapterList method in SolviApi.dll");
+    return;
+  }
+  AdapterApiRequest request{kAdapterInterfaceCode, kAdapterListRecordSize};
+  void* list = nullptr;
+  if (getAdapterList(&request, &list) != 0) {
+    errorList.emplace_back(u"Failed to load AdapterList in WiFiGetAdapterList method of SolviApi.dll");
+    return;
+  }
+  adapterList = list;
+}
+
+CWiFiProvider::~CWiFiProvider() {
+  capabilityValues.clear();
+  capabilityPaths.clear();
+  adapterApiLibrary.reset();
+  installerLibrary.reset();
+  notifyLock.reset();
+}
+
+bool CWiFiProvider::IsCapabilityEnabled(const std::u16string& name) {
+  return DecimalToInt(capabilityValues[name]) != 0;
+}
+
+std::u16string CWiFiProvider::GetCapabilityValue(const std::u16string& name) {
+  return capabilityValues[name];
+}
+
+std::u16string CWiFiProvider::GetCapabilityPath(const std::u16string& name) {
+  return capabilityPaths[name];
+}
+
+std::uint32_t CWiFiProvider::Initialize(const char16_t* path) {
+  if (path == nullptr) return 0;
+  std::u16string_view text(path);
+  if (!CopyIfFits(configPath, text)) {
+    configPath[0] = 0;
+    return 24;
+  }
+  return 0;
+}
+
+std::uint32_t CWiFiProvider::GenerateReport(std::uint32_t flags, char16_t* buffer,
+                                            std::uint64_t* length) {
+  if ((flags & 1) != 0 && !IsCapabilityEnabled(u"WIFIPLR")) return 0;
+  // Without a length there is nowhere to say how long the report is, and a
+  // missing buffer has no room for it.
+  if (length == nullptr) return 1;
+  if (buffer == nullptr) *length = 0;
+  return WriteReport(buffer, length);
+}
+
+namespace {
+std::unique_ptr<CWiFiProvider> providerInstance;
+}  // namespace
+
+CWiFiProvider& GetProvider(platform::Port& port) {
+  if (!providerInstance) providerInstance = std::make_unique<CWiFiProvider>(port);
+  return *providerInstance;
+}
+
+void DestroyProvider() { providerInstance.reset(); }
+
+CWiFiProvider* ExistingProvider() { return providerInstance.get(); }
+
+}  // namespace wifi

@@ -1,0 +1,80 @@
+// The one provider object behind the exports. Every subsystem works on it
+// through the fields and operations declared here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/owners.h"
+#include "platform/port.h"
+#include "provider/provider_callback.h"
+
+namespace wifi {
+
+inline constexpr std::size_t kPathCapacity = 260;  // 259 characters and the zero
+using PathBuffer = std::array<char16_t, kPathCapacity>;
+
+// The text held in a zero-terminated buffer.
+std::u16string BufferText(const PathBuffer& buffer);
+// Copies `text` with its zero when it fits; otherwise leaves the buffer as it was.
+bool CopyIfFits(PathBuffer& buffer, std::u16string_view text);
+
+class CWiFiProvider {
+ public:
+  explicit CWiFiProvider(platform::Port& port);
+  CWiFiProvider(const CWiFiProvider&) = delete;
+  CWiFiProvider& operator=(const CWiFiProvider&) = delete;
+  virtual ~CWiFiProvider();
+
+  platform::Port& port() const { return port_; }
+
+  // Capability accessors; a missing name is added with an empty value.
+  bool IsCapabilityEnabled(const std::u16string& name);
+  std::u16string GetCapabilityValue(const std::u16string& name);
+  std::u16string GetCapabilityPath(const std::u16string& name);
+
+  std::uint32_t Initialize(const char16_t* path);
+  std::uint32_t GenerateReport(std::uint32_t flags, char16_t* buffer, std::uint64_t* length);
+  std::uint32_t WriteReport(char16_t* buffer, std::uint64_t* length);
+  void NotifyHost(NotificationKind kind, std::u16string_view text = {});
+
+  // Capability queries and settings.
+  void EnumCapabilities(char16_t* buffer, std::uint64_t* length);
+  void GetProviderInfo(char16_t* buffer, std::uint64_t* length);
+  void SetCapabilities(const char16_t* text);
+
+  PathBuffer xsltPath{};
+  bool loggingActive = false;
+  std::vector<std::u16string> productCodes;
+  std::vector<std::u16string> upgradeCodes;
+  platform::ModuleHandle moduleHandle{};
+  platform::LoadedLibrary installerLibrary;
+  platform::LoadedLibrary adapterApiLibrary;
+  const std::uint8_t* currentAdapter = nullptr;
+  const void* adapterList = nullptr;  // owned by the adapter library
+  std::vector<std::u16string> errorList;
+  std::map<std::u16string, std::u16string> capabilityValues;
+  std::map<std::u16string, std::u16string> capabilityPaths;
+  std::unique_ptr<platform::Lock> notifyLock;
+  IProviderCallback* callback = nullptr;
+  bool firstConfiguration = true;
+  std::vector<std::int32_t> dependentKeys;
+  PathBuffer configPath{};
+
+ private:
+  void LoadAdapterList();
+
+  platform::Port& port_;
+};
+
+// The process-wide holder, and the lookup every export but Uninitialize
+// starts with.
+CWiFiProvider& GetProvider(platform::Port& port);
+void DestroyProvider();
+CWiFiProvider* ExistingProvider();
+
+}  // namespace wifi

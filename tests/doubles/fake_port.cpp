@@ -1,0 +1,360 @@
+#include "tests/doubles/fake_port.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wifi::testing {
+
+namespace {
+
+constexpr long kMoreData = 234;
+constexpr long kNoMoreItems = 259;
+constexpr long kNotFound = 2;
+
+std::u16string Upper(std::u16string_view text) {
+  std::u16string upper(text);
+  for (auto& c : upper) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  return upper;
+}
+
+std::u16string RootName(platform::KeyHandle key) {
+  if (key == platform::kClassesRoot) return u"HKEY_CLASSES_ROOT";
+  if (key == platform::kCurrentUser) return u"HKEY_CURRENT_USER";
+  if (key == platform::kLocalMachine) return u"HKEY_LOCAL_MACHINE";
+  if (key == platform::kUsers) return u"HKEY_USERS";
+  if (key == platform::kCurrentConfig) return u"HKEY_CURRENT_CONFIG";
+  return u"";
+}
+
+bool IsStringType(std::uint32_t type) { return type == 1 || type == 2 || type == 7; }
+
+std::string WideDataToNarrow(const std::vector<std::uint8_t>& data) {
+  std::string narrow;
+  for (std::size_t at = 0; at + 1 < data.size(); at += 2) {
+    const char16_t unit = static_cast<char16_t>(data[at] | (data[at + 1] << 8));
+    narrow.push_back(unit < 256 ? static_cast<char>(unit) : '?');
+  }
+  return narrow;
+}
+
+}  // namespace
+
+std::string Narrow(std::u16string_view text) {
+  std::string narrow;
+  for (char16_t c : text) narrow.push_back(c < 256 ? static_cast<char>(c) : '?');
+  return narrow;
+}
+
+std::u16string Wide(std::string_view text) {
+  std::u16string wide;
+  for (char c : text) wide.push_back(static_cast<unsigned char>(c));
+  return wide;
+}
+
+FakeKey& FakeRegistry::AddKey(std::u16string_view path) {
+  std::u16string soFar;
+  FakeKey* parent = nullptr;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = path.find(u'\\', start);
+    const std::u16string_view part =
+        path.substr(start, slash == std::u16string_view::npos ? std::u16string_view::npos : slash - start);
+    soFar += (soFar.empty() ? u"" : u"\\") + std::u16string(part);
+    auto [it, isNew] = keys_.try_emplace(Upper(soFar));
+    if (isNew && parent != nullptr) parent->subkeys.emplace_back(part);
+    parent = &it->second;
+    if (slash == std::u16string_view::npos) return *parent;
+    start = slash + 1;
+  }
+}
+
+void FakeRegistry::SetValue(std::u16string_view keyPath, std::u16string_view name, std::uint32_t type,
+                            std::vector<std::uint8_t> data) {
+  FakeKey& key = AddKey(keyPath);
+  for (auto& value : key.values) {
+    if (Upper(value.name) == Upper(name)) {
+      value.type = type;
+      value.data = std::move(data);
+      return;
+    }
+  }
+  key.values.push_back({std::u16string(name), type, std::move(data)});
+}
+
+void FakeRegistry::SetDword(std::u16string_view keyPath, std::u16string_view name, std::uint32_t value) {
+  std::vector<std::uint8_t> data(4);
+  std::memcpy(data.data(), &value, 4);
+  SetValue(keyPath, name, 4, std::move(data));
+}
+
+void FakeRegistry::SetString(std::u16string_view keyPath, std::u16string_view name, std::u16string_view text) {
+  std::vector<std::uint8_t> data;
+  for (char16_t c : text) {
+    data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    data.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  data.push_back(0);
+  data.push_back(0);
+  SetValue(keyPath, name, 1, std::move(data));
+}
+
+const FakeKey* FakeRegistry::FindKey(std::u16string_view path) const {
+  auto it = keys_.find(Upper(path));
+  return it == keys_.end() ? nullptr : &it->second;
+}
+
+FakeKey* FakeRegistry::Find(std::u16string_view path) {
+  auto it = keys_.find(Upper(path));
+  return it == keys_.end() ? nullptr : &it->second;
+}
+
+const FakeValue* FakeRegistry::FindValue(std::u16string_view keyPath, std::u16string_view name) const {
+  const FakeKey* key = FindKey(keyPath);
+  if (key == nullptr) return nullptr;
+  for (const auto& value : key->values) {
+    if (Upper(value.name) == Upper(name)) return &value;
+  }
+  return nullptr;
+}
+
+std::optional<std::u16string> FakeRegistry::PathOf(platform::KeyHandle key) const {
+  if (auto root = RootName(key); !root.empty()) return root;
+  auto it = handles_.find(static_cast<std::uintptr_t>(key));
+  if (it == handles_.end()) return std::nullopt;
+  return it->second;
+}
+
+platform::KeyHandle FakeRegistry::NewHandle(std::u16string path) {
+  const std::uintptr_t handle = nextHandle_++;
+  handles_[handle] = std::move(path);
+  return platform::KeyHandle(handle);
+}
+
+std::optional<platform::KeyHandle> FakeRegistry::Open(platform::KeyHandle parent, std::u16string_view path) {
+  auto base = PathOf(parent);
+  if (!base) return std::nullopt;
+  const std::u16string full = path.empty() ? *base : *base + u"\\" + std::u16string(path);
+  if (failOpen.count(full) != 0) return std::nullopt;
+  const bool isRoot = path.empty() && !RootName(parent).empty();
+  if (!isRoot && Find(full) == nullptr) return std::nullopt;
+  return NewHandle(full);
+}
+
+std::optional<platform::KeyHandle> FakeRegistry::OpenKey(platform::KeyHandle parent, std::u16string_view path,
+                                                         std::uint32_t) {
+  return Open(parent, path);
+}
+
+std::optional<platform::CreatedKey> FakeRegistry::CreateKey(platform::KeyHandle parent, std::u16string_view path,
+                                                            std::uint32_t) {
+  auto base = PathOf(parent);
+  if (!base) return std::nullopt;
+  const std::u16string full = path.empty() ? *base : *base + u"\\" + std::u16string(path);
+  calls.push_back(u"create " + full);
+  if (failCreate.count(full) != 0) return std::nullopt;
+  const bool isNew = Find(full) == nullptr;
+  AddKey(full);
+  return platform::CreatedKey{NewHandle(full), isNew};
+}
+
+std::optional<std::vector<std::uint8_t>> FakeRegistry::ReadValue(platform::KeyHandle key, std::u16string_view name,
+                                                                 std::size_t capacity) {
+  auto path = PathOf(key);
+  if (!path) return std::nullopt;
+  calls.push_back(u"read " + *path + u"|" + std::u16string(name));
+  const FakeValue* value = FindValue(*path, name);
+  if (value == nullptr || value->data.size() > capacity) return std::nullopt;
+  return value->data;
+}
+
+bool FakeRegistry::WriteDword(platform::KeyHandle key, std::u16string_view name, std::uint32_t value) {
+  auto path = PathOf(key);
+  if (!path) return false;
+  calls.push_back(u"write " + *path + u"|" + std::u16string(name) + u"=" + Wide(std::to_string(value)));
+  SetDword(*path, name, value);
+  return true;
+}
+
+std::optional<platform::KeyHandle> FakeRegistry::OpenKeyNarrow(platform::KeyHandle parent, std::string_view path) {
+  return Open(parent, Wide(path));
+}
+
+std::optional<platform::KeyCounts> FakeRegistry::QueryCounts(platform::KeyHandle key) {
+  auto path = PathOf(key);
+  if (!path || failCounts.count(*path) != 0) return std::nullopt;
+  const FakeKey* found = FindKey(*path);
+  if (found == nullptr) return platform::KeyCounts{};
+  platform::KeyCounts counts;
+  counts.subkeys = static_cast<std::uint32_t>(found->subkeys.size());
+  counts.values = static_cast<std::uint32_t>(found->values.size());
+  for (const auto& name : found->subkeys) {
+    counts.longestSubkeyName = std::max(counts.longestSubkeyName, static_cast<std::uint32_t>(name.size()));
+  }
+  for (const auto& value : found->values) {
+    counts.longestValueName = std::max(counts.longestValueName, static_cast<std::uint32_t>(value.name.size()));
+    counts.longestValueData = std::max(counts.longestValueData, static_cast<std::uint32_t>(value.data.size()));
+  }
+  return counts;
+}
+
+long FakeRegistry::EnumKeyNarrow(platform::KeyHandle key, std::uint32_t index, char* name,
+                                 std::uint32_t* nameLength) {
+  auto path = PathOf(key);
+  const FakeKey* found = path ? FindKey(*path) : nullptr;
+  if (found == nullptr) return kNotFound;
+  if (index >= found->subkeys.size()) return kNoMoreItems;
+  const std::string narrow = Narrow(found->subkeys[index]);
+  if (narrow.size() + 1 > *nameLength) return kMoreData;
+  std::memcpy(name, narrow.c_str(), narrow.size() + 1);
+  *nameLength = static_cast<std::uint32_t>(narrow.size());
+  return 0;
+}
+
+long FakeRegistry::EnumValueNarrow(platform::KeyHandle key, std::uint32_t index, char* name,
+                                   std::uint32_t* nameLength, std::uint32_t* type, std::uint8_t* data,
+                                   std::uint32_t* dataLength) {
+  auto path = PathOf(key);
+  const FakeKey* found = path ? FindKey(*path) : nullptr;
+  if (found == nullptr) return kNotFound;
+  if (index >= found->values.size()) return kNoMoreItems;
+  const FakeValue& value = found->values[index];
+  const std::string narrowName = Narrow(value.name);
+  if (narrowName.size() + 1 > *nameLength) return kMoreData;
+  std::vector<std::uint8_t> bytes = value.data;
+  if (IsStringType(value.type)) {
+    const std::string narrow = WideDataToNarrow(value.data);
+    bytes.assign(narrow.begin(), narrow.end());
+  }
+  if (bytes.size() > *dataLength) return kMoreData;
+  std::memcpy(name, narrowName.c_str(), narrowName.size() + 1);
+  *nameLength = static_cast<std::uint32_t>(narrowName.size());
+  *type = value.type;
+  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+  *dataLength = static_cast<std::uint32_t>(bytes.size());
+  return 0;
+}
+
+void FakeRegistry::CloseKey(platform::KeyHandle key) { handles_.erase(static_cast<std::uintptr_t>(key)); }
+
+std::optional<platform::ModuleHandle> FakeLibraries::FindLoaded(std::u16string_view name) {
+  if (name == u"WiFiProvider.dll") return platform::ModuleHandle(0x400000);
+  return std::nullopt;
+}
+
+std::optional<platform::ModuleHandle> FakeLibraries::LoadFrom(std::map<std::u16string, FakeModule>& place,
+                                                              std::u16string_view name) {
+  loads.emplace_back(name);
+  auto it = place.find(std::u16string(name));
+  if (it == place.end()) return std::nullopt;
+  const std::uintptr_t handle = next_++;
+  loaded_[handle] = {std::u16string(name), &it->second};
+  return platform::ModuleHandle(handle);
+}
+
+std::optional<platform::ModuleHandle> FakeLibraries::Load(std::u16string_view name) {
+  return LoadFrom(searchPath, name);
+}
+
+std::optional<platform::ModuleHandle> FakeLibraries::LoadFromSystemDirectory(std::u16string_view name) {
+  return LoadFrom(systemDirectory, name);
+}
+
+platform::ProcAddress FakeLibraries::FindFunction(platform::ModuleHandle module, const char* name) {
+  auto it = loaded_.find(static_cast<std::uintptr_t>(module));
+  if (it == loaded_.end()) return nullptr;
+  auto function = it->second.second->functions.find(name);
+  return function == it->second.second->functions.end() ? nullptr : function->second;
+}
+
+void FakeLibraries::Unload(platform::ModuleHandle module) {
+  auto it = loaded_.find(static_cast<std::uintptr_t>(module));
+  if (it == loaded_.end()) return;
+  unloads.push_back(it->second.first);
+  loaded_.erase(it);
+}
+
+std::u16string FakeResources::LoadText(platform::ModuleHandle, std::uint32_t id, std::size_t capacity) {
+  auto it = table.find(id);
+  if (it == table.end() || capacity == 0) return u"";
+  return it->second.substr(0, capacity - 1);
+}
+
+std::optional<std::u16string> FakeEnvironment::Variable(std::u16string_view name) {
+  auto it = variables.find(std::u16string(name));
+  if (it == variables.end()) return std::nullopt;
+  return it->second;
+}
+
+bool FakeEnvironment::PathExists(std::u16string_view path) {
+  return existingPaths.count(std::u16string(path)) != 0;
+}
+
+std::optional<std::u16string> FakeFiles::ReadUnits(std::u16string_view path, std::size_t maxUnits) {
+  auto it = contents.find(std::u16string(path));
+  if (it == contents.end()) return std::nullopt;
+  const std::size_t units = std::min(maxUnits, it->second.size() / 2);
+  std::u16string text(units, u'\0');
+  std::memcpy(text.data(), it->second.data(), units * 2);
+  return text;
+}
+
+std::optional<platform::FileHandle> FakeFiles::CreateForWriting(std::u16string_view path) {
+  if (failCreate.count(std::u16string(path)) != 0) return std::nullopt;
+  contents[std::u16string(path)].clear();
+  const std::uintptr_t handle = next_++;
+  open_[handle] = std::u16string(path);
+  return platform::FileHandle(handle);
+}
+
+bool FakeFiles::Write(platform::FileHandle file, const void* bytes, std::size_t count) {
+  auto it = open_.find(static_cast<std::uintptr_t>(file));
+  if (it == open_.end()) return false;
+  contents[it->second].append(static_cast<const char*>(bytes), count);
+  return true;
+}
+
+void FakeFiles::Close(platform::FileHandle file) { open_.erase(static_cast<std::uintptr_t>(file)); }
+
+void FakeProcesses::RunAndWait(std::u16string_view application, std::u16string_view commandLine) {
+  runs.push_back({std::u16string(application), std::u16string(commandLine)});
+  if (onRun) onRun(runs.back());
+}
+
+std::optional<std::u16string> FakeCodePages::AnsiToWide(std::string_view text) { return Wide(text); }
+
+std::optional<std::string> FakeCodePages::WideToAnsi(std::u16string_view text) { return Narrow(text); }
+
+std::optional<platform::QueuedMessage> FakeMessageQueue::DispatchOne() {
+  ++checks;
+  if (pending.empty()) return std::nullopt;
+  dispatched.push_back(pending.front());
+  pending.pop_front();
+  return dispatched.back();
+}
+
+namespace {
+class CountingLock final : public platform::Lock {
+ public:
+  explicit CountingLock(FakeLocks& owner) : owner_(owner) {}
+  void Enter() override {
+    ++owner_.enters;
+    ++owner_.depth;
+  }
+  void Leave() override {
+    ++owner_.leaves;
+    --owner_.depth;
+  }
+
+ private:
+  FakeLocks& owner_;
+};
+}  // namespace
+
+std::unique_ptr<platform::Lock> FakeLocks::CreateNotificationLock() {
+  ++created;
+  return std::make_unique<CountingLock>(*this);
+}
+
+}  // namespace wifi::testing

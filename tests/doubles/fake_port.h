@@ -1,0 +1,179 @@
+// In-memory doubles of the platform port for the native unit tests. Each
+// double records what the code under test asked of it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/port.h"
+
+namespace wifi::testing {
+
+struct FakeValue {
+  std::u16string name;  // wide name; narrow calls see it in Latin-1
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> data;
+};
+
+struct FakeKey {
+  std::vector<FakeValue> values;        // in enumeration order
+  std::vector<std::u16string> subkeys;  // in enumeration order
+};
+
+// Keys are addressed by full path, "HKEY_LOCAL_MACHINE\Software\...",
+// compared without regard to ASCII case as the registry does.
+class FakeRegistry final : public platform::Registry {
+ public:
+  FakeKey& AddKey(std::u16string_view path);
+  void SetValue(std::u16string_view keyPath, std::u16string_view name, std::uint32_t type,
+                std::vector<std::uint8_t> data);
+  void SetDword(std::u16string_view keyPath, std::u16string_view name, std::uint32_t value);
+  void SetString(std::u16string_view keyPath, std::u16string_view name, std::u16string_view text);
+  const FakeKey* FindKey(std::u16string_view path) const;
+  const FakeValue* FindValue(std::u16string_view keyPath, std::u16string_view name) const;
+
+  // Paths whose open (or create, or counts query) fails.
+  std::set<std::u16string> failOpen, failCreate, failCounts;
+  std::size_t openHandles() const { return handles_.size(); }
+  std::vector<std::u16string> calls;  // "create HKEY_...\path", "write ...", "read ..."
+
+  std::optional<platform::KeyHandle> OpenKey(platform::KeyHandle parent, std::u16string_view path,
+                                             std::uint32_t access) override;
+  std::optional<platform::CreatedKey> CreateKey(platform::KeyHandle parent, std::u16string_view path,
+                                                std::uint32_t access) override;
+  std::optional<std::vector<std::uint8_t>> ReadValue(platform::KeyHandle key, std::u16string_view name,
+                                                     std::size_t capacity) override;
+  bool WriteDword(platform::KeyHandle key, std::u16string_view name, std::uint32_t value) override;
+  std::optional<platform::KeyHandle> OpenKeyNarrow(platform::KeyHandle parent, std::string_view path) override;
+  std::optional<platform::KeyCounts> QueryCounts(platform::KeyHandle key) override;
+  long EnumKeyNarrow(platform::KeyHandle key, std::uint32_t index, char* name,
+                     std::uint32_t* nameLength) override;
+  long EnumValueNarrow(platform::KeyHandle key, std::uint32_t index, char* name, std::uint32_t* nameLength,
+                       std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataLength) override;
+  void CloseKey(platform::KeyHandle key) override;
+
+ private:
+  std::optional<std::u16string> PathOf(platform::KeyHandle key) const;
+  std::optional<platform::KeyHandle> Open(platform::KeyHandle parent, std::u16string_view path);
+  platform::KeyHandle NewHandle(std::u16string path);
+  FakeKey* Find(std::u16string_view path);
+
+  std::map<std::u16string, FakeKey> keys_;  // by upper-cased path
+  std::map<std::uintptr_t, std::u16string> handles_;
+  std::uintptr_t nextHandle_ = 0x1000;
+};
+
+struct FakeModule {
+  std::map<std::string, platform::ProcAddress> functions;
+};
+
+class FakeLibraries final : public platform::Libraries {
+ public:
+  // Libraries that Load / LoadFromSystemDirectory find, by name.
+  std::map<std::u16string, FakeModule> searchPath, systemDirectory;
+  std::vector<std::u16string> loads, unloads;
+
+  std::optional<platform::ModuleHandle> FindLoaded(std::u16string_view name) override;
+  std::optional<platform::ModuleHandle> Load(std::u16string_view name) override;
+  std::optional<platform::ModuleHandle> LoadFromSystemDirectory(std::u16string_view name) override;
+  platform::ProcAddress FindFunction(platform::ModuleHandle module, const char* name) override;
+  void Unload(platform::ModuleHandle module) override;
+
+ private:
+  std::optional<platform::ModuleHandle> LoadFrom(std::map<std::u16string, FakeModule>& place,
+                                                 std::u16string_view name);
+  std::map<std::uintptr_t, std::pair<std::u16string, FakeModule*>> loaded_;
+  std::uintptr_t next_ = 0x10000;
+};
+
+class FakeResources final : public platform::Resources {
+ public:
+  std::map<std::uint32_t, std::u16string> table{
+      {101, u"<"}, {102, u"</"}, {103, u">"}, {104, u"WiFiProvider"}};
+  std::u16string LoadText(platform::ModuleHandle module, std::uint32_t id, std::size_t capacity) override;
+};
+
+class FakeEnvironment final : public platform::Environment {
+ public:
+  std::map<std::u16string, std::u16string> variables;
+  std::set<std::u16string> existingPaths;
+  std::optional<std::u16string> Variable(std::u16string_view name) override;
+  bool PathExists(std::u16string_view path) override;
+  std::u16string WindowsDirectory() override { return u"C:\\windows"; }
+  std::u16string SystemDirectory() override { return u"C:\\windows\\system32"; }
+};
+
+class FakeFiles final : public platform::Files {
+ public:
+  std::map<std::u16string, std::string> contents;  // raw bytes by path
+  std::set<std::u16string> failCreate;
+  std::optional<std::u16string> ReadUnits(std::u16string_view path, std::size_t maxUnits) override;
+  std::optional<platform::FileHandle> CreateForWriting(std::u16string_view path) override;
+  bool Write(platform::FileHandle file, const void* bytes, std::size_t count) override;
+  void Close(platform::FileHandle file) override;
+  std::size_t openFiles() const { return open_.size(); }
+
+ private:
+  std::map<std::uintptr_t, std::u16string> open_;
+  std::uintptr_t next_ = 1;
+};
+
+struct RunCommand {
+  std::u16string application;
+  std::u16string commandLine;
+};
+
+class FakeProcesses final : public platform::Processes {
+ public:
+  std::vector<RunCommand> runs;
+  std::function<void(const RunCommand&)> onRun;
+  void RunAndWait(std::u16string_view application, std::u16string_view commandLine) override;
+};
+
+// The ANSI code page of the doubles is Latin-1 (one byte per UTF-16 unit
+// below 256; other units become '?').
+class FakeCodePages final : public platform::CodePages {
+ public:
+  std::optional<std::u16string> AnsiToWide(std::string_view text) override;
+  std::optional<std::string> WideToAnsi(std::u16string_view text) override;
+};
+
+class FakeMessageQueue final : public platform::MessageQueue {
+ public:
+  std::deque<platform::QueuedMessage> pending;
+  std::vector<platform::QueuedMessage> dispatched;
+  std::size_t checks = 0;
+  std::optional<platform::QueuedMessage> DispatchOne() override;
+};
+
+class FakeLocks final : public platform::Locks {
+ public:
+  int enters = 0, leaves = 0, depth = 0, created = 0;
+  std::unique_ptr<platform::Lock> CreateNotificationLock() override;
+};
+
+// Owns one of each double and hands them out as a port.
+class FakePort {
+ public:
+  FakeRegistry registry;
+  FakeLibraries libraries;
+  FakeResources resources;
+  FakeEnvironment environment;
+  FakeFiles files;
+  FakeProcesses processes;
+  FakeCodePages codePages;
+  FakeMessageQueue messages;
+  FakeLocks locks;
+  platform::Port port{registry, libraries, resources, environment, files,
+                      processes, codePages, messages, locks};
+};
+
+std::string Narrow(std::u16string_view text);  // Latin-1, for assertions
+std::u16string Wide(std::string_view text);
+
+}  // namespace wifi::testing

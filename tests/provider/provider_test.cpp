@@ -1,0 +1,145 @@
+// Construction, destruction and the capability accessors of the provider.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "adapter/adapter_api.h"
+#include "provider/wifi_provider.h"
+#include "tests/doubles/fake_port.h"
+
+namespace wifi {
+namespace {
+
+using testing::FakePort;
+
+struct ListCall {
+  std::uint32_t result = 0;
+  AdapterApiRequest request{};
+  int calls = 0;
+  std::array<std::uint8_t, kAdapterListRecordSize> list{};
+};
+ListCall listCall;
+
+std::uint32_t FakeGetAdapterList(AdapterApiRequest* request, void** list) {
+  ++listCall.calls;
+  listCall.request = *request;
+  *list = listCall.list.data();
+  return listCall.result;
+}
+
+class ProviderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { listCall = {}; }
+  void InstallAdapterLibrary(bool withListFunction) {
+    auto& module = fake.libraries.searchPath[u"SolviApi.dll"];
+    if (withListFunction) {
+      module.functions["WifiGetAdapterList"] = reinterpret_cast<platform::ProcAddress>(&FakeGetAdapterList);
+    }
+  }
+  FakePort fake;
+};
+
+TEST_F(ProviderTest, WithoutAdapterLibraryRecordsItsError) {
+  CWiFiProvider provider(fake.port);
+  EXPECT_EQ(provider.errorList, std::vector<std::u16string>{u"Unable to find SolviApi.dll"});
+  EXPECT_EQ(provider.adapterList, nullptr);
+  EXPECT_FALSE(provider.adapterApiLibrary);
+  EXPECT_TRUE(provider.firstConfiguration);
+  EXPECT_EQ(fake.locks.created, 1);
+}
+
+TEST_F(ProviderTest, WithoutListFunctionRecordsItsErrorAndKeepsTheLibrary) {
+  InstallAdapterLibrary(false);
+  CWiFiProvider provider(fake.port);
+  EXPECT_EQ(provider.errorList,
+            std::vector<std::u16string>{u"Unable to find WiFiGetAdapterList method in SolviApi.dll"});
+  EXPECT_TRUE(provider.adapterApiLibrary);
+  EXPECT_EQ(provider.adapterList, nullptr);
+}
+
+TEST_F(ProviderTest, FailingListCallRecordsItsError) {
+  InstallAdapterLibrary(true);
+  listCall.result = 5;
+  CWiFiProvider provider(fake.port);
+  EXPECT_EQ(provider.errorList,
+            std::vector<std::u16string>{
+                u"Failed to load AdapterList in WiFiGetAdapterList method of SolviApi.dll"});
+  EXPECT_EQ(provider.adapterList, nullptr);
+}
+
+TEST_F(ProviderTest, TakesTheAdapterListOnceWithItsRequest) {
+  InstallAdapterLibrary(true);
+  CWiFiProvider provider(fake.port);
+  EXPECT_TRUE(provider.errorList.empty());
+  EXPECT_EQ(provider.adapterList, listCall.list.data());
+  EXPECT_EQ(listCall.calls, 1);
+  EXPECT_EQ(listCall.request.interfaceCode, 135u);
+  EXPECT_EQ(listCall.request.recordSize, 49444u);
+}
+
+TEST_F(ProviderTest, LoadsTheInstallerFromTheSystemDirectoryOnly) {
+  fake.libraries.searchPath[u"MSI.dll"];  // a planted copy on the search path
+  {
+    CWiFiProvider provider(fake.port);
+    EXPECT_FALSE(provider.installerLibrary);
+  }
+  fake.libraries.systemDirectory[u"MSI.dll"];
+  CWiFiProvider provider(fake.port);
+  EXPECT_TRUE(provider.installerLibrary);
+}
+
+TEST_F(ProviderTest, DestructionUnloadsAdapterLibraryThenInstaller) {
+  InstallAdapterLibrary(true);
+  fake.libraries.systemDirectory[u"MSI.dll"];
+  { CWiFiProvider provider(fake.port); }
+  EXPECT_EQ(fake.libraries.unloads, (std::vector<std::u16string>{u"SolviApi.dll", u"MSI.dll"}));
+}
+
+TEST_F(ProviderTest, AccessorsAddMissingNamesEmpty) {
+  CWiFiProvider provider(fake.port);
+  const struct {
+    std::u16string value;
+    bool enabled;
+  } cases[] = {{u"1", true}, {u"2", true}, {u"-1", true}, {u" 3x", true},
+               {u"", false}, {u"0", false}, {u"x1", false}, {u"00", false}};
+  for (const auto& c : cases) {
+    provider.capabilityValues[u"GAI"] = c.value;
+    EXPECT_EQ(provider.IsCapabilityEnabled(u"GAI"), c.enabled) << std::string(c.value.begin(), c.value.end());
+  }
+  EXPECT_FALSE(provider.IsCapabilityEnabled(u"GENREG"));
+  EXPECT_EQ(provider.GetCapabilityValue(u"XSLTPATH"), u"");
+  EXPECT_EQ(provider.GetCapabilityPath(u"CISCO-FAST-LOGGING"), u"");
+  EXPECT_EQ(provider.capabilityValues.count(u"GENREG"), 1u);
+  EXPECT_EQ(provider.capabilityValues.count(u"XSLTPATH"), 1u);
+  EXPECT_EQ(provider.capabilityPaths.count(u"CISCO-FAST-LOGGING"), 1u);
+  // Keys compare case-sensitively.
+  provider.capabilityValues[u"genreg"] = u"1";
+  EXPECT_FALSE(provider.IsCapabilityEnabled(u"GENREG"));
+}
+
+TEST_F(ProviderTest, InitializeKeepsPathsUpTo259Characters) {
+  CWiFiProvider provider(fake.port);
+  const std::u16string fits(259, u'a');
+  EXPECT_EQ(provider.Initialize(fits.c_str()), 0u);
+  EXPECT_EQ(BufferText(provider.configPath), fits);
+  EXPECT_EQ(provider.Initialize(nullptr), 0u);
+  EXPECT_EQ(BufferText(provider.configPath), fits);
+  const std::u16string tooLong(260, u'b');
+  EXPECT_EQ(provider.Initialize(tooLong.c_str()), 24u);
+  EXPECT_EQ(BufferText(provider.configPath), u"");
+}
+
+TEST_F(ProviderTest, ProviderInstanceLivesUntilDestroyed) {
+  CWiFiProvider& first = GetProvider(fake.port);
+  first.loggingActive = true;
+  EXPECT_EQ(&GetProvider(fake.port), &first);
+  DestroyProvider();
+  EXPECT_EQ(ExistingProvider(), nullptr);
+  DestroyProvider();
+  EXPECT_FALSE(GetProvider(fake.port).loggingActive);
+  DestroyProvider();
+}
+
+}  // namespace
+}  // namespace wifi

@@ -1,0 +1,209 @@
+// The report frame: its order, file elements, notifications and hand-back.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "provider/wifi_provider.h"
+#include "tests/doubles/fake_port.h"
+
+namespace wifi {
+namespace {
+
+using testing::FakePort;
+using testing::Narrow;
+
+constexpr std::u16string_view kWirelessKey = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Zelqo\\Wireless";
+
+struct Recorded {
+  std::uint32_t kind;
+  bool hasData;
+  std::u16string text;
+  std::uint64_t size;
+  int lockDepth;
+};
+
+class RecordingCallback final : public IProviderCallback {
+ public:
+  explicit RecordingCallback(testing::FakeLocks& locks) : locks_(locks) {}
+  std::uint32_t Notify(ProviderNotification* n) override {
+    seen.push_back({n->kind, n->data != nullptr, n->data ? std::u16string(n->data) : u"", n->size, locks_.depth});
+    return 0;
+  }
+  std::vector<Recorded> seen;
+
+ private:
+  testing::FakeLocks& locks_;
+};
+
+class ReportWriterTest : public ::testing::Test {
+ protected:
+  std::string Report(std::uint32_t flags = 0) {
+    std::vector<char16_t> buffer(100000, u'#');
+    std::uint64_t length = buffer.size();
+    EXPECT_EQ(provider().GenerateReport(flags, buffer.data(), &length), 0u);
+    return Narrow(std::u16string(buffer.data(), length));
+  }
+  CWiFiProvider& provider() {
+    if (!provider_) provider_ = std::make_unique<CWiFiProvider>(fake.port);
+    return *provider_;
+  }
+
+  FakePort fake;
+  std::unique_ptr<CWiFiProvider> provider_;
+};
+
+constexpr const char* kNoInstallDir =
+    "<RC_FILE_TAG>Tavik Installation Path NOT foundUnifiedLogging\\SolviLog.log</RC_FILE_TAG>"
+    "<RC_FILE_TAG>Tavik Installation Path NOT foundUnifiedLogging\\ds-debug.log</RC_FILE_TAG>";
+
+TEST_F(ReportWriterTest, BareFrameWithoutAnything) {
+  EXPECT_EQ(Report(), std::string("<WiFiProvider>\n") + kNoInstallDir +
+                          "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR></WiFiProvider>\n");
+  for (const char* name : {"XSLTPATH", "CISCO-FAST-LOGGING", "CISCO-PEAP-LOGGING", "CISCO-LEAP-LOGGING",
+                           "GENREG", "INSTALINFO"}) {
+    EXPECT_EQ(provider().capabilityValues.count(testing::Wide(name)), 1u) << name;
+  }
+}
+
+TEST_F(ReportWriterTest, InstallDirAndInstallerLogNameTheirFiles) {
+  fake.registry.SetString(kWirelessKey, u"InstallDir", u"C:\\Program Files\\Zelqo\\");
+  fake.environment.variables[u"WINDIR"] = u"C:\\windows";
+  fake.environment.existingPaths.insert(u"C:\\windows\\HalvexLog.txt");
+  EXPECT_EQ(Report(), "<WiFiProvider>\n"
+                      "<RC_FILE_TAG>C:\\windows\\HalvexLog.txt</RC_FILE_TAG>"
+                      "<RC_FILE_TAG>C:\\Program Files\\Zelqo\\UnifiedLogging\\SolviLog.log</RC_FILE_TAG>"
+                      "<RC_FILE_TAG>C:\\Program Files\\Zelqo\\UnifiedLogging\\ds-debug.log</RC_FILE_TAG>"
+                      "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR></WiFiProvider>\n");
+}
+
+TEST_F(ReportWriterTest, MissingInstallerLogOrWindirWritesNoElement) {
+  fake.environment.variables[u"WINDIR"] = u"C:\\windows";
+  EXPECT_EQ(Report().find("HalvexLog"), std::string::npos);
+  fake.environment.variables.clear();
+  fake.environment.existingPaths.insert(u"\\HalvexLog.txt");
+  EXPECT_EQ(Report().find("HalvexLog"), std::string::npos);
+}
+
+TEST_F(ReportWriterTest, OverlongValuesLeaveTheirElementsOut) {
+  // 250 characters fit the buffer but not with "UnifiedLogging\SolviLog.log".
+  fake.registry.SetString(kWirelessKey, u"InstallDir", std::u16string(250, u'd'));
+  fake.environment.variables[u"WINDIR"] = std::u16string(250, u'w');
+  fake.environment.existingPaths.insert(std::u16string(250, u'w') + u"\\HalvexLog.txt");
+  provider().capabilityValues[u"XSLTPATH"] = std::u16string(260, u'x');
+  EXPECT_EQ(Report(), "<WiFiProvider>\n<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
+                      "</WiFiProvider>\n");
+}
+
+TEST_F(ReportWriterTest, InstallDirThatDoesNotFitCountsAsNotFound) {
+  fake.registry.SetString(kWirelessKey, u"InstallDir", std::u16string(260, u'd'));
+  EXPECT_NE(Report().find(kNoInstallDir), std::string::npos);
+}
+
+TEST_F(ReportWriterTest, StyleSheetAndCiscoLogsInOrder) {
+  auto& p = provider();
+  p.capabilityValues[u"XSLTPATH"] = u"C:\\a&b<c.xsl";
+  p.capabilityValues[u"CISCO-FAST-LOGGING"] = u"1";
+  p.capabilityPaths[u"CISCO-FAST-LOGGING"] = u"C:\\logs\\fast.log";
+  p.capabilityValues[u"CISCO-PEAP-LOGGING"] = u"1";  // enabled, but no path
+  p.capabilityValues[u"CISCO-LEAP-LOGGING"] = u"2";
+  p.capabilityPaths[u"CISCO-LEAP-LOGGING"] = u"C:\\logs\\leap.log";
+  const std::string report = Report();
+  EXPECT_NE(report.find(std::string(kNoInstallDir) + "<RC_XSLT_TAG>C:\\a&b<c.xsl</RC_XSLT_TAG>"
+                        "<RC_FILE_TAG>C:\\logs\\fast.log</RC_FILE_TAG>"
+                        "<RC_FILE_TAG>C:\\logs\\leap.log</RC_FILE_TAG><NoAdapter/>\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(BufferText(p.xsltPath), u"C:\\a&b<c.xsl");
+  p.capabilityValues[u"XSLTPATH"] = u"";
+  EXPECT_EQ(Report().find("RC_XSLT_TAG"), std::string::npos);
+  EXPECT_EQ(BufferText(p.xsltPath), u"C:\\a&b<c.xsl");
+}
+
+TEST_F(ReportWriterTest, DisabledCiscoCapabilityNamesNoFile) {
+  provider().capabilityValues[u"CISCO-FAST-LOGGING"] = u"0";
+  provider().capabilityPaths[u"CISCO-FAST-LOGGING"] = u"C:\\logs\\fast.log";
+  EXPECT_EQ(Report().find("fast.log"), std::string::npos);
+}
+
+TEST_F(ReportWriterTest, RootNameAndDelimitersComeFromTheStringTable) {
+  fake.resources.table[104] = u"Renamed";
+  const std::string report = Report();
+  EXPECT_EQ(report.rfind("<Renamed>\n", 0), 0u);
+  EXPECT_NE(report.find("</Renamed>\n"), std::string::npos);
+}
+
+TEST_F(ReportWriterTest, NotificationsInOrderUnderTheLock) {
+  RecordingCallback callback(fake.locks);
+  provider().callback = &callback;
+  provider().capabilityValues[u"GENREG"] = u"1";
+  provider().capabilityValues[u"INSTALINFO"] = u"1";
+  Report();
+  std::vector<std::u16string> texts;
+  for (const auto& n : callback.seen) {
+    EXPECT_EQ(n.lockDepth, 1);
+    if (n.kind == kReportStarted) {
+      EXPECT_FALSE(n.hasData);
+      EXPECT_EQ(n.size, 0u);
+      texts.push_back(u"<started>");
+    } else {
+      EXPECT_EQ(n.kind, static_cast<std::uint32_t>(kProgress));
+      EXPECT_EQ(n.size, (n.text.size() + 1) * 2);
+      texts.push_back(n.text);
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"<started>", u"Generating Wifi Unified Logging Files ...",
+                                                u"Generating Wifi Registry Keys Info...",
+                                                u"Generating Wifi Installation Info..."}));
+  EXPECT_EQ(fake.locks.depth, 0);
+}
+
+TEST_F(ReportWriterTest, LengthRuleCopiesOnlyWhenTheZeroFits) {
+  const std::string expected = Report();
+  const std::uint64_t n = expected.size();
+  std::vector<char16_t> buffer(n + 1, u'#');
+
+  std::uint64_t length = n;
+  EXPECT_EQ(provider().GenerateReport(0, buffer.data(), &length), 1u);
+  EXPECT_EQ(length, n);
+  EXPECT_EQ(buffer[0], u'#');
+
+  length = n + 1;
+  EXPECT_EQ(provider().GenerateReport(0, buffer.data(), &length), 0u);
+  EXPECT_EQ(length, n);
+  EXPECT_EQ(Narrow(std::u16string(buffer.data(), n)), expected);
+  EXPECT_EQ(buffer[n], 0);
+}
+
+TEST_F(ReportWriterTest, NullBufferOrLengthIsHarmless) {
+  std::uint64_t length = 500;
+  EXPECT_EQ(provider().GenerateReport(0, nullptr, &length), 1u);
+  EXPECT_GT(length, 0u);
+  EXPECT_EQ(provider().GenerateReport(0, nullptr, nullptr), 1u);
+}
+
+TEST_F(ReportWriterTest, FlagBitZeroNeedsWifiplr) {
+  RecordingCallback callback(fake.locks);
+  provider().callback = &callback;
+  const struct {
+    std::optional<std::u16string> wifiplr;
+    std::uint32_t flags;
+    bool reported;
+  } cases[] = {{std::nullopt, 1, false}, {u"0", 1, false}, {u"1", 1, true},
+               {std::nullopt, 0, true},  {u"0", 2, true},  {u"0", 3, false}};
+  for (const auto& c : cases) {
+    if (c.wifiplr) {
+      provider().capabilityValues[u"WIFIPLR"] = *c.wifiplr;
+    } else {
+      provider().capabilityValues.erase(u"WIFIPLR");
+    }
+    callback.seen.clear();
+    std::vector<char16_t> buffer(10000, u'#');
+    std::uint64_t length = buffer.size();
+    EXPECT_EQ(provider().GenerateReport(c.flags, buffer.data(), &length), 0u);
+    EXPECT_EQ(!callback.seen.empty(), c.reported) << c.flags;
+    EXPECT_EQ(length == buffer.size() && buffer[0] == u'#', !c.reported) << c.flags;
+  }
+}
+
+}  // namespace
+}  // namespace wifi
