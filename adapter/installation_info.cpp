@@ -1,8 +1,108 @@
+#include "adapter/installation_info.h"
+
+#include <string_view>
+
+#include "adapter/installer_api.h"
 #include "provider/report_sections.h"
+#include "provider/report_stream.h"
+#include "provider/wifi_provider.h"
 
 namespace wifi {
 
-void WriteUpgradeCodes(CWiFiProvider&, ReportStream&) {}
-void WriteProductCodes(CWiFiProvider&, ReportStream&) {}
+namespace {
+
+struct PropertyRow {
+  std::u16string_view element;
+  const char16_t* property;
+};
+
+// The report's fixed order, which its readers rely on; "ProductName" stands
+// in it twice.
+constexpr PropertyRow kPropertyRows[] = {
+    {u"ProductName", u"ProductName"},
+    {u"InstallDate", u"InstallDate"},
+    {u"InstalledProductName", u"InstalledProductName"},
+    {u"InstallLocation", u"InstallLocation"},
+    {u"InstallSource", u"InstallSource"},
+    {u"Publisher", u"Publisher"},
+    {u"VersionMinor", u"VersionMinor"},
+    {u"VersionMajor", u"VersionMajor"},
+    {u"VersionString", u"VersionString"},
+    {u"ProductID", u"ProductID"},
+    {u"RegisteredCompany", u"RegCompany"},
+    {u"RegisteredOwner", u"RegOwner"},
+    {u"InstanceType", u"InstanceType"},
+    {u"Language", u"Language"},
+    {u"ProductName", u"ProductName"},
+    {u"AssignmentType", u"AssignmentType"},
+    {u"PackageCode", u"PackageCode"},
+    {u"Version", u"Version"},
+    {u"PackageName", u"PackageName"},
+};
+
+// The text before the first zero, never past the buffer: the installer's
+// answer is not trusted to be terminated.
+template <std::size_t N>
+std::u16string_view TextOf(const std::array<char16_t, N>& buffer) {
+  std::u16string_view text(buffer.data(), N);
+  return text.substr(0, text.find(u'\0'));
+}
+
+// Entries longer than a code have no room in the code buffer; they are
+// skipped rather than cut into some other code.
+bool CopyCode(CodeBuffer& buffer, std::u16string_view code) {
+  if (code.size() > kInstallerCodeLength) return false;
+  buffer.fill(0);
+  code.copy(buffer.data(), code.size());
+  return true;
+}
+
+}  // namespace
+
+void WriteProductInfo(CWiFiProvider& provider, const char16_t* productCode, ReportStream& report) {
+  auto getProductInfo = provider.installerLibrary.Find<GetProductInfoFunction>(kGetProductInfoName);
+  if (getProductInfo == nullptr) return;
+  PropertyBuffer value{};
+  for (const PropertyRow& row : kPropertyRows) {
+    report.StartTag(row.element);
+    // The installer shrinks the length to what it wrote.
+    std::uint32_t length = kPropertyCapacity;
+    if (getProductInfo(productCode, row.property, value.data(), &length) == 0) {
+      report.Append(TextOf(value));
+    }
+    report.EndTag(row.element);
+  }
+}
+
+void WriteUpgradeCodes(CWiFiProvider& provider, ReportStream& report) {
+  auto enumRelatedProducts =
+      provider.installerLibrary.Find<EnumRelatedProductsFunction>(kEnumRelatedProductsName);
+  if (enumRelatedProducts == nullptr) return;
+  for (const std::u16string& code : provider.upgradeCodes) {
+    CodeBuffer upgradeCode;
+    if (!CopyCode(upgradeCode, code)) continue;
+    report.StartTag(u"UpgradeCode");
+    report.Element(u"Code", TextOf(upgradeCode));
+    report.StartTag(u"RelatedProducts");
+    CodeBuffer productCode{};
+    for (std::uint32_t index = 0;
+         enumRelatedProducts(upgradeCode.data(), 0, index, productCode.data()) == 0; ++index) {
+      productCode.back() = 0;  // the product code is passed on, so it must end
+      WriteProductInfo(provider, productCode.data(), report);
+    }
+    report.EndTag(u"RelatedProducts");
+    report.EndTag(u"UpgradeCode");
+  }
+}
+
+void WriteProductCodes(CWiFiProvider& provider, ReportStream& report) {
+  for (const std::u16string& code : provider.productCodes) {
+    CodeBuffer productCode;
+    if (!CopyCode(productCode, code)) continue;
+    report.StartTag(u"ProductCode");
+    if (provider.installerLibrary) WriteProductInfo(provider, productCode.data(), report);
+    report.EndTag(u"ProductCode");
+  }
+}
 
 }  // namespace wifi

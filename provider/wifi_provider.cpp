@@ -1,6 +1,7 @@
 #include "provider/wifi_provider.h"
 
 #include "adapter/adapter_api.h"
+#include "adapter/installer_code_lists.h"
 #include "capabilities/decimal_text.h"
 
 namespace wifi {
@@ -27,6 +28,7 @@ CWiFiProvider::CWiFiProvider(platform::Port& port) : port_(port) {
   if (auto msi = port_.libraries.LoadFromSystemDirectory(u"MSI.dll")) {
     installerLibrary = platform::LoadedLibrary(port_.libraries, *msi);
   }
+  ReadInstallerCodeLists(*this);
   LoadAdapterList();
 }
 

@@ -1,0 +1,67 @@
+#include "adapter/installer_code_lists.h"
+
+#include "adapter/installer_api.h"
+#include "platform/owners.h"
+#include "provider/wifi_provider.h"
+
+namespace wifi {
+
+namespace {
+
+constexpr std::uint32_t kKeyRead = 0x20019;  // KEY_READ: the lists are only read
+// Room for well over a thousand codes; a larger value is not read at all.
+constexpr std::size_t kCodeListCapacity = 64 * 1024;
+
+bool IsHexDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+std::vector<std::u16string> ReadCodes(platform::Registry& registry, platform::KeyHandle key,
+                                      std::u16string_view name) {
+  auto data = registry.ReadValue(key, name, kCodeListCapacity);
+  return data ? InstallerCodes(*data) : std::vector<std::u16string>{};
+}
+
+}  // namespace
+
+bool IsInstallerCode(std::u16string_view text) {
+  if (text.size() != kInstallerCodeLength || text.front() != u'{' || text.back() != u'}') {
+    return false;
+  }
+  for (std::size_t at = 1; at + 1 < text.size(); ++at) {
+    const bool dash = at == 9 || at == 14 || at == 19 || at == 24;
+    if (dash ? text[at] != u'-' : !IsHexDigit(text[at])) return false;
+  }
+  return true;
+}
+
+std::vector<std::u16string> InstallerCodes(const std::vector<std::uint8_t>& data) {
+  std::vector<std::u16string> codes;
+  std::u16string entry;
+  // An odd last byte is no character and is dropped.
+  for (std::size_t at = 0; at + 1 < data.size(); at += 2) {
+    const auto unit = static_cast<char16_t>(data[at] | (data[at + 1] << 8));
+    if (unit != 0) {
+      entry.push_back(unit);
+      continue;
+    }
+    // An empty string ends a multi-string.
+    if (entry.empty()) return codes;
+    if (IsInstallerCode(entry)) codes.push_back(entry);
+    entry.clear();
+  }
+  // Data written without its terminators still counts up to its end.
+  if (IsInstallerCode(entry)) codes.push_back(entry);
+  return codes;
+}
+
+void ReadInstallerCodeLists(CWiFiProvider& provider) {
+  auto& registry = provider.port().registry;
+  auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless",
+                               kKeyRead);
+  if (!key) return;
+  provider.upgradeCodes = ReadCodes(registry, key.get(), u"UpgradeCodes");
+  provider.productCodes = ReadCodes(registry, key.get(), u"ProductCodes");
+}
+
+}  // namespace wifi
