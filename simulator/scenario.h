@@ -1,0 +1,51 @@
+// What the simulated library answers: the adapter list and, per adapter and
+// function, a result code with the value or record that goes with it. Built
+// once from a JSON scenario; the functions only copy out of it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace solvi {
+
+// Codes of the simulator's own, for calls no scenario entry answers.
+inline constexpr std::uint32_t kNoAnswer = 0x80045201;    // adapter or function not in the scenario
+inline constexpr std::uint32_t kBadRequest = 0x80045202;  // request header or output address wrong
+
+struct Answer {
+  std::uint32_t result = 0;
+  std::int32_t value = 0;             // the integer-returning functions
+  std::vector<std::uint8_t> record;   // the record, or the scan list's image
+};
+
+struct SimulatedAdapter {
+  std::uint32_t id = 0;
+  std::array<std::uint8_t, 6> mac{};
+  std::map<std::string, Answer, std::less<>> answers;  // by function name
+};
+
+struct Scenario {
+  std::uint32_t listResult = 0;
+  std::vector<std::uint8_t> list;  // the count, then up to 20 adapter records
+  std::vector<SimulatedAdapter> adapters;
+
+  const Answer* Find(std::uint32_t adapterId, std::string_view function) const;
+  const Answer* FindByMac(const std::uint8_t* mac, std::string_view function) const;
+};
+
+// Throws std::exception with a message naming the fault when the text is not
+// a valid scenario.
+Scenario ParseScenario(std::string_view json);
+
+// The scenario file named by SOLVIAPI_SCENARIO, else the built-in one; read
+// at the first call. A faulty file leaves every function failing.
+const Scenario& ActiveScenario();
+
+extern const std::string_view kDefaultScenario;
+
+}  // namespace solvi
