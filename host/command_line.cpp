@@ -1,0 +1,106 @@
+#include "host/command_line.h"
+
+#include "host/host_error.h"
+#include "host/text_encoding.h"
+
+namespace ulhost {
+namespace {
+
+std::optional<Command> CommandNamed(std::u16string_view name) {
+  if (name == u"caps") return Command::Caps;
+  if (name == u"info") return Command::Info;
+  if (name == u"report") return Command::Report;
+  if (name == u"apply") return Command::Apply;
+  return std::nullopt;
+}
+
+Setting ParseSetting(const std::u16string& text) {
+  const auto equals = text.find(u'=');
+  if (equals == std::u16string::npos || equals == 0) {
+    throw UsageError("--set expects NAME=VALUE, not \"" + ToUtf8(text) + "\"");
+  }
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+}  // namespace
+
+Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
+  Options options;
+  std::optional<Command> command;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::u16string& argument = arguments[i];
+    const auto value = [&]() -> const std::u16string& {
+      if (i + 1 >= arguments.size()) throw UsageError(ToUtf8(argument) + " needs a value");
+      return arguments[++i];
+    };
+    if (argument == u"--help" || argument == u"-h" || argument == u"--version") {
+      Options early;
+      early.command = argument == u"--version" ? Command::Version : Command::Help;
+      return early;
+    }
+    if (argument == u"--provider") {
+      options.provider = std::filesystem::path(value());
+    } else if (argument == u"--config") {
+      options.config = std::filesystem::path(value());
+    } else if (argument == u"--out") {
+      options.out = std::filesystem::path(value());
+    } else if (argument == u"--set") {
+      options.settings.push_back(ParseSetting(value()));
+    } else if (argument == u"--all") {
+      options.all = true;
+    } else if (argument.starts_with(u"-")) {
+      throw UsageError("unknown option " + ToUtf8(argument));
+    } else if (command) {
+      throw UsageError("unexpected argument " + ToUtf8(argument));
+    } else if (!(command = CommandNamed(argument))) {
+      throw UsageError("unknown command " + ToUtf8(argument));
+    }
+  }
+  if (!command) throw UsageError("no command given");
+  options.command = *command;
+
+  const bool reporting = options.command == Command::Report;
+  if (reporting && !options.out) throw UsageError("report needs --out DIR");
+  if (!reporting && options.out) throw UsageError("--out belongs to report");
+  if (!reporting && options.all) throw UsageError("--all belongs to report");
+  if (options.command == Command::Apply && options.settings.empty()) {
+    throw UsageError("apply needs at least one --set NAME=VALUE");
+  }
+  if (!reporting && options.command != Command::Apply && !options.settings.empty()) {
+    throw UsageError("--set belongs to report and apply");
+  }
+  return options;
+}
+
+std::string HelpText() {
+  return R"(usage: ulhost COMMAND [OPTIONS]
+
+Drives a Wi-Fi diagnostics provider DLL as a unified-logging host does.
+
+Commands:
+  caps                 the capabilities the provider offers
+  info                 the provider's settings
+  report --out DIR     collect a support bundle into DIR: report.xml,
+                       report.html, summary.txt and the named files in files/;
+                       records capability values only, changes nothing
+  apply --set N=V...   change log levels and run logging commands
+
+Options:
+  --provider PATH      the provider DLL (default: WiFiProvider.dll beside ulhost.exe)
+  --config FILE        the providers configuration (default: WiFiProvider.xml beside it)
+  --set NAME=VALUE     a capability value in place of the configuration's (repeatable)
+  --all                report: switch on every adapter section, GENREG and INSTALINFO
+  --help, --version
+
+Exit codes:
+  0  success
+  1  the provider or the machine failed: a DLL that cannot be loaded or lacks
+     an export, an output folder that cannot be created or written, a report
+     that could not be collected
+  2  bad usage: an unknown command or option, a configuration that is
+     missing, unreadable or has no capabilities, a --set name the
+     configuration does not offer
+)";
+}
+
+}  // namespace ulhost

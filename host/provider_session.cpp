@@ -1,0 +1,75 @@
+#include "host/provider_session.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <vector>
+
+#include "host/host_error.h"
+#include "host/text_encoding.h"
+
+namespace ulhost {
+namespace {
+
+// The provider reads at most this much of the configuration and fills the
+// capabilities buffer without a limit, so the buffer must hold all of it.
+constexpr std::size_t kSliceCapacity = 128001;
+
+std::filesystem::path CheckedConfig(const Options& options) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(
+      options.config.value_or(ExeDirectory() / L"WiFiProvider.xml"), error);
+  const std::string shown = ToUtf8(path.u16string());
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw UsageError("the configuration " + shown + " is missing");
+  }
+  std::ifstream file(path, std::ios::binary);
+  char first = 0;
+  if (!file || !file.read(&first, 1)) {
+    throw UsageError("the configuration " + shown + " cannot be read");
+  }
+  return path;
+}
+
+std::filesystem::path ProviderPath(const Options& options) {
+  return options.provider.value_or(ExeDirectory() / L"WiFiProvider.dll");
+}
+
+}  // namespace
+
+std::filesystem::path ExeDirectory() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length < buffer.size()) return std::filesystem::path(buffer.data(), buffer.data() + length).parent_path();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+ProviderSession::ProviderSession(const Options& options, wifi::IProviderCallback* callback)
+    : configPath_(CheckedConfig(options)), provider_(ProviderPath(options)) {
+  const std::u16string config = configPath_.u16string();
+  if (provider_.Initialize(config.c_str()) != 0) {
+    throw UsageError("the configuration path " + ToUtf8(config) +
+                     " is too long for the provider (259 characters at most)");
+  }
+  provider_.RegisterCallbacks(callback);
+}
+
+std::u16string ProviderSession::CapabilitiesText() const {
+  std::vector<char16_t> buffer(kSliceCapacity, u'\0');
+  std::uint64_t length = 0;
+  provider_.EnumCapabilities(buffer.data(), &length);
+  buffer.back() = u'\0';
+  return buffer.data();
+}
+
+std::u16string ProviderSession::ProviderInfoText() const {
+  std::vector<char16_t> buffer(kSliceCapacity, u'\0');
+  std::uint64_t length = buffer.size();
+  provider_.GetProviderInfo(buffer.data(), &length);
+  buffer.back() = u'\0';
+  return buffer.data();
+}
+
+}  // namespace ulhost

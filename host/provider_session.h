@@ -1,0 +1,32 @@
+// The provider loaded, told its configuration and given the host's callback:
+// what every command starts from.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/command_line.h"
+#include "host/provider_library.h"
+
+namespace ulhost {
+
+std::filesystem::path ExeDirectory();
+
+class ProviderSession {
+ public:
+  // Throws HostError: a configuration that is missing or unreadable is bad
+  // usage, a provider that cannot be loaded a failure.
+  ProviderSession(const Options& options, wifi::IProviderCallback* callback);
+
+  const ProviderLibrary& provider() const { return provider_; }
+  const std::filesystem::path& configPath() const { return configPath_; }
+  // The slices of the configuration as the provider hands them out.
+  std::u16string CapabilitiesText() const;
+  std::u16string ProviderInfoText() const;
+
+ private:
+  std::filesystem::path configPath_;
+  ProviderLibrary provider_;
+};
+
+}  // namespace ulhost

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The demo: a Wine prefix seeded as a machine with the wireless software
+# installed, and ulhost collecting a full support bundle there from the real
+# provider and the simulated adapter library's default scenario.
+#   tools/demo.sh <windows build tree>
+# SOLVIAPI_SCENARIO (a Windows path) picks another scenario; DEMO_BUNDLE
+# moves the bundle (default: <tree>/demo/bundle).
+set -euo pipefail
+
+TREE="$(cd "${1:?usage: tools/demo.sh <windows build tree>}" && pwd)"
+DEMO="$TREE/demo"
+BUNDLE="${DEMO_BUNDLE:-$DEMO/bundle}"
+RUN="$TREE/wine-run"
+# A prefix of the demo's own: the seeded keys would change what the
+# end-to-end tests find in the tree's test prefix.
+export WINEPREFIX="${WINEPREFIX:-$TREE/demo-wineprefix}"
+
+windows_path() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }
+
+# The first program run creates the prefix; seeding needs its drive C.
+"$RUN" cmd /c exit >/dev/null 2>&1 || true
+
+INSTALL_DIR="$WINEPREFIX/drive_c/Program Files/Zelqo/Wireless"
+mkdir -p "$INSTALL_DIR/UnifiedLogging"
+printf '%s\r\n' \
+  "2026-12-22 09:14:02.118 [SolviSvc] service started, API 13.5.0" \
+  "2026-12-22 09:14:02.530 [SolviSvc] adapter 0: scan complete, 6 networks" \
+  "2026-12-22 09:14:07.902 [SolviSvc] adapter 0: associated, channel 36, -51 dBm" \
+  > "$INSTALL_DIR/UnifiedLogging/SolviLog.log"
+printf '%s\r\n' \
+  "ds: profile 'Office' selected (WPA2-Enterprise, PEAP)" \
+  "ds: 802.1X authentication succeeded in 412 ms" \
+  > "$INSTALL_DIR/UnifiedLogging/ds-debug.log"
+
+# The vendor's keys and a sample network adapter class tree, for the
+# registry section of the report.
+REG="$DEMO/demo-seed.reg"
+mkdir -p "$DEMO"
+cat > "$REG" <<'REGFILE'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Zelqo\Wireless]
+"InstallDir"="C:\\Program Files\\Zelqo\\Wireless\\"
+"Version"="13.5.0.112"
+"LogLevel"=dword:00000007
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Zelqo\WirelessCommon]
+"SharedComponents"="C:\\Program Files\\Common Files\\Zelqo\\"
+"TelemetryEnabled"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Zelqo\WiMax]
+"Installed"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Class\{4D36E972-E325-11CE-BFC1-08002BE10318}\0100]
+"DriverDesc"="Zelqo Wireless AC 9260"
+"ProviderName"="Zelqo"
+"DriverVersion"="22.110.1.1"
+"DriverDate"="10-12-2026"
+"MatchingDeviceId"="pci\\ven_8086&dev_2526"
+"NetCfgInstanceId"="{6B1E3A52-0C7D-4E8F-9A1B-2D3C4E5F6A70}"
+"*PhysicalMediaType"=dword:00000009
+"RoamingPreferredBandType"="3"
+
+[HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Class\{4D36E972-E325-11CE-BFC1-08002BE10318}\0100\Ndi\Params\RoamAggressiveness]
+"ParamDesc"="Roaming Aggressiveness"
+"default"="2"
+
+[HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Class\{4D36E972-E325-11CE-BFC1-08002BE10318}\0101]
+"DriverDesc"="Zelqo Wireless-N 1030 USB"
+"ProviderName"="Zelqo"
+"DriverVersion"="15.16.0.2"
+"MatchingDeviceId"="usb\\vid_8086&pid_0a2b"
+"NetCfgInstanceId"="{0F5D2C41-9B3E-4A7D-8C6B-1E2F3A4B5C6D}"
+REGFILE
+"$RUN" regedit /s "$(windows_path "$REG")"
+
+# The provider writes its registry exports into TEMP under the current
+# directory; run where the demo's programs are.
+rm -rf "$BUNDLE"
+cd "$DEMO"
+status=0
+"$RUN" "$DEMO/ulhost.exe" report --all --out "$(windows_path "$BUNDLE")" || status=$?
+echo
+echo "report.html: $BUNDLE/report.html"
+exit "$status"
