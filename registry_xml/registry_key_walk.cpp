@@ -1,0 +1,145 @@
+#include <vector>
+
+#include "platform/owners.h"
+#include "registry_xml/attribute_text.h"
+#include "registry_xml/registry_xml_element.h"
+#include "registry_xml/registry_xml_exporter.h"
+#include "registry_xml/value_reading.h"
+#include "registry_xml/value_format.h"
+
+namespace wifi {
+
+std::int32_t keysVisited = 0;
+
+namespace {
+
+constexpr std::uint32_t kKeyDown = 0x0100;  // WM_KEYDOWN
+constexpr std::uint64_t kEscape = 0x1B;     // VK_ESCAPE
+constexpr int kMessageInterval = 50;
+
+struct RootKey {
+  std::string_view name;
+  platform::KeyHandle key;
+};
+
+constexpr RootKey kRootKeys[] = {
+    {"HKEY_CLASSES_ROOT", platform::kClassesRoot},   {"HKEY_CURRENT_USER", platform::kCurrentUser},
+    {"HKEY_LOCAL_MACHINE", platform::kLocalMachine}, {"HKEY_USERS", platform::kUsers},
+    {"HKEY_CURRENT_CONFIG", platform::kCurrentConfig},
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t at = 0; at < a.size(); ++at) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[at]) != lower(b[at])) return false;
+  }
+  return true;
+}
+
+std::optional<platform::KeyHandle> FindRoot(std::string_view name) {
+  for (const RootKey& root : kRootKeys) {
+    if (EqualsNoCase(name, root.name)) return root.key;
+  }
+  return std::nullopt;
+}
+
+// Empty components count like any other.
+std::vector<std::string_view> PathComponents(std::string_view path) {
+  std::vector<std::string_view> components;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('\\', start);
+    components.push_back(path.substr(start, slash - start));
+    if (slash == std::string_view::npos) return components;
+    start = slash + 1;
+  }
+}
+
+RegistryXmlElement NamedKeyElement(platform::CodePages& codePages, std::string_view name) {
+  RegistryXmlElement element("Registry_Key");
+  element.SetAttribute("name", EscapeAttributeText(codePages, name));
+  return element;
+}
+
+// Lets the thread's own message handlers run during a long walk. True when
+// the message was an Escape key-down, which abandons the walk.
+bool EscapePressed(platform::MessageQueue& messages) {
+  const std::int32_t taken = keysVisited;
+  // The counter wraps instead of overflowing.
+  keysVisited = static_cast<std::int32_t>(static_cast<std::uint32_t>(taken) + 1u);
+  if (taken % kMessageInterval != 0) return false;
+  const auto message = messages.DispatchOne();
+  return message && message->message == kKeyDown && message->wParam == kEscape;
+}
+
+}  // namespace
+
+bool RegistryXmlExporter::ExportKey(platform::Port& port, RegistryXmlWriter& writer,
+                                    std::string_view keyPath) const {
+  if (keyPath.empty()) return false;
+  const std::size_t slash = keyPath.find('\\');
+  const auto root = FindRoot(keyPath.substr(0, slash));
+  if (!root) return false;
+  const std::string_view subpath = slash == std::string_view::npos ? std::string_view() : keyPath.substr(slash + 1);
+  platform::RegistryKey key = platform::OpenKeyNarrow(port.registry, *root, subpath);
+  if (!key) return false;
+
+  const std::vector<std::string_view> components = PathComponents(keyPath);
+  for (std::string_view component : components) NamedKeyElement(port.codePages, component).WriteStartTag(writer);
+  const bool finished = ExportSubtree(port, writer, std::string(), key.get());
+  const RegistryXmlElement end("Registry_Key");
+  for (std::size_t count = components.size(); count > 0; --count) end.WriteEndTag(writer);
+  return finished;
+}
+
+bool RegistryXmlExporter::ExportSubtree(platform::Port& port, RegistryXmlWriter& writer, std::string keyName,
+                                        platform::KeyHandle key) const {
+  const auto counts = port.registry.QueryCounts(key);
+  if (!counts) return false;
+  const bool hasContent = counts->subkeys != 0 || counts->values != 0;
+  bool opened = false;
+  if (!keyName.empty()) {
+    const RegistryXmlElement element = NamedKeyElement(port.codePages, keyName);
+    if (hasContent) {
+      element.WriteStartTag(writer);
+      opened = true;
+    } else {
+      element.WriteEmptyElement(writer);
+    }
+  }
+  const bool finished = ExportContent(port, writer, key, *counts);
+  if (opened) RegistryXmlElement("Registry_Key").WriteEndTag(writer);
+  return finished;
+}
+
+bool RegistryXmlExporter::ExportContent(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle key,
+                                        const platform::KeyCounts& counts) const {
+  if (EscapePressed(port.messages)) return false;
+
+  for (const RegistryValueRecord& record : ReadValues(port.registry, port.codePages, key, counts)) {
+    if (record.name == kDefaultValueName && record.text == kValueNotSet) continue;
+    RegistryXmlElement element("Registry_Value");
+    element.SetAttribute("name", EscapeAttributeText(port.codePages, record.name));
+    element.SetAttribute("value", EscapeAttributeText(port.codePages, record.text));
+    if (record.type != 0) element.SetAttribute("Datatype", EscapeAttributeText(port.codePages, ValueTypeName(record.type)));
+    element.WriteEmptyElement(writer);
+  }
+
+  // The count bounds the loop, which saves the registry a round trip per key
+  // only to hear that no subkeys are left; the first failed read still ends
+  // it, a name too long for the buffer included.
+  const std::size_t nameCapacity = std::size_t{counts.longestSubkeyName} + 1;
+  std::vector<char> name(nameCapacity);
+  for (std::uint32_t index = 0; index < counts.subkeys; ++index) {
+    auto length = static_cast<std::uint32_t>(nameCapacity);
+    if (port.registry.EnumKeyNarrow(key, index, name.data(), &length) != 0) break;
+    if (length == 0) continue;
+    const std::string subkeyName(name.data(), std::min<std::size_t>(length, nameCapacity - 1));
+    platform::RegistryKey subkey = platform::OpenKeyNarrow(port.registry, key, subkeyName);
+    if (!subkey) continue;  // a subkey without access is left out
+    if (!ExportSubtree(port, writer, subkeyName, subkey.get())) return false;
+  }
+  return true;
+}
+
+}  // namespace wifi

@@ -1,0 +1,43 @@
+// The registry export's file: created on the first line, the XML declaration
+// in front of everything, one line per tag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/owners.h"
+#include "platform/port.h"
+
+namespace wifi {
+
+class RegistryXmlWriter {
+ public:
+  RegistryXmlWriter(platform::Files& files, platform::CodePages& codePages)
+      : files_(files), codePages_(codePages) {}
+  RegistryXmlWriter(const RegistryXmlWriter&) = delete;
+  RegistryXmlWriter& operator=(const RegistryXmlWriter&) = delete;
+  virtual ~RegistryXmlWriter() = default;
+
+  // Narrow path in the ANSI code page; ignored once the file is open.
+  void SetFileName(std::string name);
+  // One complete line, its CR LF included. Dropped while the file cannot be
+  // created; every later line tries again.
+  virtual void Write(std::string_view line);
+  // The next line starts the file anew.
+  void Close();
+
+  // Nesting depth of the next line; kept by the tag operations of
+  // RegistryXmlElement.
+  std::int32_t depth = 0;
+
+ private:
+  platform::Files& files_;
+  platform::CodePages& codePages_;
+  platform::OpenFile file;
+  bool isOpen = false;
+  bool declarationWritten = false;
+  std::string fileName;
+};
+
+}  // namespace wifi

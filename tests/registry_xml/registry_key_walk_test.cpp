@@ -1,0 +1,215 @@
+// The key walk over a registry double: path elements, values before
+// subkeys, the two key forms, the roots, and the message check.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "registry_xml/registry_xml_element.h"
+#include "registry_xml/registry_xml_exporter.h"
+#include "registry_xml/registry_xml_writer.h"
+#include "tests/doubles/fake_port.h"
+
+namespace wifi {
+namespace {
+
+constexpr std::uint32_t kKeyDown = 0x0100;
+constexpr std::uint32_t kKeyUp = 0x0101;
+constexpr std::uint64_t kEscape = 0x1B;
+
+// The whole document: the declaration, then the lines given, each with its
+// own indentation.
+std::string Document(const std::vector<std::string>& lines) {
+  std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+  for (const auto& line : lines) document += line + "\r\n";
+  return document;
+}
+
+class RegistryKeyWalkTest : public ::testing::Test {
+ protected:
+  RegistryKeyWalkTest() { keysVisited = 0; }
+
+  // Exports `path` inside the root element, as the report's section does.
+  std::string Export(std::string_view path) {
+    fake.files.contents.erase(u"out.xml");
+    RegistryXmlWriter writer(fake.files, fake.codePages);
+    writer.SetFileName("out.xml");
+    const RegistryXmlElement root("Windows_Registry");
+    root.WriteStartTag(writer);
+    result = exporter.ExportKey(fake.port, writer, path);
+    root.WriteEndTag(writer);
+    writer.Close();
+    EXPECT_EQ(fake.registry.openHandles(), 0u);
+    return fake.files.contents[u"out.xml"];
+  }
+
+  testing::FakePort fake;
+  RegistryXmlExporter exporter;
+  bool result = false;
+};
+
+TEST_F(RegistryKeyWalkTest, KeyWithValueAndSubkey) {
+  fake.registry.SetDword(u"HKEY_LOCAL_MACHINE\\Software\\Demo", u"Level", 1);
+  fake.registry.SetString(u"HKEY_LOCAL_MACHINE\\Software\\Demo\\Sub", u"Mode", u"a&b");
+  EXPECT_EQ(Export("HKEY_LOCAL_MACHINE\\Software\\Demo"),
+            Document({" <Windows_Registry>",
+                      "  <Registry_Key name=\"HKEY_LOCAL_MACHINE\">",
+                      "   <Registry_Key name=\"Software\">",
+                      "    <Registry_Key name=\"Demo\">",
+                      "     <Registry_Value name=\"Level\" value=\"0x00000001 (1)\" Datatype=\"REG_DWORD\"/>",
+                      "     <Registry_Key name=\"Sub\">",
+                      "      <Registry_Value name=\"Mode\" value=\"a&amp;b\" Datatype=\"REG_SZ\"/>",
+                      "     </Registry_Key>",
+                      "    </Registry_Key>",
+                      "   </Registry_Key>",
+                      "  </Registry_Key>",
+                      " </Windows_Registry>"}));
+  EXPECT_TRUE(result);
+}
+
+TEST_F(RegistryKeyWalkTest, ValuesFirstSubkeysInEnumerationOrderAndBothKeyForms) {
+  constexpr std::u16string_view kTop = u"HKEY_CURRENT_USER\\T";
+  fake.registry.AddKey(u"HKEY_CURRENT_USER\\T\\zeta");
+  fake.registry.SetValue(u"HKEY_CURRENT_USER\\T\\alpha", u"", 1, {});  // unnamed, no data
+  fake.registry.SetValue(u"HKEY_CURRENT_USER\\T\\alpha\\deep", u"", 1, {'d', 0});
+  fake.registry.SetValue(kTop, u"none", 0, {'n', 0});
+  fake.registry.SetValue(kTop, u"Full", 9, {});
+  fake.registry.SetString(kTop, u"q\"<\xe9", u"x");
+  EXPECT_EQ(Export("HKEY_CURRENT_USER\\T"),
+            Document({" <Windows_Registry>",
+                      "  <Registry_Key name=\"HKEY_CURRENT_USER\">",
+                      "   <Registry_Key name=\"T\">",
+                      "    <Registry_Value name=\"Full\" value=\"\" Datatype=\"\"/>",
+                      "    <Registry_Value name=\"none\" value=\"n\"/>",
+                      "    <Registry_Value name=\"q&quot;&lt;\xc3\xa9\" value=\"x\" Datatype=\"REG_SZ\"/>",
+                      "    <Registry_Key name=\"zeta\"/>",
+                      "    <Registry_Key name=\"alpha\">",
+                      "     <Registry_Key name=\"deep\">",
+                      "      <Registry_Value name=\"(Default)\" value=\"d\" Datatype=\"REG_SZ\"/>",
+                      "     </Registry_Key>",
+                      "    </Registry_Key>",
+                      "   </Registry_Key>",
+                      "  </Registry_Key>",
+                      " </Windows_Registry>"}));
+}
+
+TEST_F(RegistryKeyWalkTest, PathForms) {
+  fake.registry.AddKey(u"HKEY_LOCAL_MACHINE\\Empty");
+  fake.registry.AddKey(u"HKEY_CURRENT_CONFIG");
+  const struct {
+    const char* path;
+    bool exported;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"hkey_local_machine\\Empty", true,
+       {"  <Registry_Key name=\"hkey_local_machine\">", "   <Registry_Key name=\"Empty\">", "   </Registry_Key>",
+        "  </Registry_Key>"}},
+      {"HKEY_LOCAL_MACHINE\\", true,
+       {"  <Registry_Key name=\"HKEY_LOCAL_MACHINE\">", "   <Registry_Key name=\"\">",
+        "    <Registry_Key name=\"Empty\"/>", "   </Registry_Key>", "  </Registry_Key>"}},
+      {"HKEY_CURRENT_CONFIG", true, {"  <Registry_Key name=\"HKEY_CURRENT_CONFIG\">", "  </Registry_Key>"}},
+      {"HKLM\\Empty", false, {}},
+      {"\\HKEY_LOCAL_MACHINE\\Empty", false, {}},
+      {"HKEY_LOCAL_MACHINE_X\\Empty", false, {}},
+      {"HKEY_LOCAL_MACHINE\\Missing", false, {}},
+      {"", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<std::string> lines = {" <Windows_Registry>"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    lines.push_back(" </Windows_Registry>");
+    EXPECT_EQ(Export(c.path), Document(lines));
+    EXPECT_EQ(result, c.exported);
+  }
+}
+
+TEST_F(RegistryKeyWalkTest, SubkeyThatCannotBeOpenedIsLeftOut) {
+  fake.registry.AddKey(u"HKEY_USERS\\R\\a");
+  fake.registry.AddKey(u"HKEY_USERS\\R\\locked");
+  fake.registry.AddKey(u"HKEY_USERS\\R\\c");
+  fake.registry.failOpen.insert(u"HKEY_USERS\\R\\locked");
+  EXPECT_EQ(Export("HKEY_USERS\\R"),
+            Document({" <Windows_Registry>", "  <Registry_Key name=\"HKEY_USERS\">", "   <Registry_Key name=\"R\">",
+                      "    <Registry_Key name=\"a\"/>", "    <Registry_Key name=\"c\"/>", "   </Registry_Key>",
+                      "  </Registry_Key>", " </Windows_Registry>"}));
+  EXPECT_TRUE(result);
+}
+
+TEST_F(RegistryKeyWalkTest, KeyWhoseCountsFailAbandonsTheWalkWellFormed) {
+  fake.registry.SetDword(u"HKEY_USERS\\R\\a", u"v", 2);
+  fake.registry.AddKey(u"HKEY_USERS\\R\\a\\broken");
+  fake.registry.AddKey(u"HKEY_USERS\\R\\a\\after");
+  fake.registry.AddKey(u"HKEY_USERS\\R\\b");
+  fake.registry.failCounts.insert(u"HKEY_USERS\\R\\a\\broken");
+  EXPECT_EQ(Export("HKEY_USERS\\R"),
+            Document({" <Windows_Registry>", "  <Registry_Key name=\"HKEY_USERS\">", "   <Registry_Key name=\"R\">",
+                      "    <Registry_Key name=\"a\">",
+                      "     <Registry_Value name=\"v\" value=\"0x00000002 (2)\" Datatype=\"REG_DWORD\"/>",
+                      "    </Registry_Key>", "   </Registry_Key>", "  </Registry_Key>", " </Windows_Registry>"}));
+  EXPECT_FALSE(result);
+}
+
+// Sixty subkeys, each with one value; the exported key is key 0 of the count.
+class MessageCheckTest : public RegistryKeyWalkTest {
+ protected:
+  MessageCheckTest() {
+    for (int at = 0; at < 60; ++at) {
+      fake.registry.SetDword(u"HKEY_USERS\\M\\k" + testing::Wide(std::to_string(100 + at)), u"v", 0);
+    }
+  }
+  static std::string Subkey(int at, bool withValue) {
+    std::string lines = "    <Registry_Key name=\"k" + std::to_string(100 + at) + "\">\r\n";
+    if (withValue) lines += "     <Registry_Value name=\"v\" value=\"0x00000000 (0)\" Datatype=\"REG_DWORD\"/>\r\n";
+    return lines + "    </Registry_Key>";
+  }
+  static std::string Walked(int complete, bool abandonedAfter) {
+    std::vector<std::string> lines = {" <Windows_Registry>", "  <Registry_Key name=\"HKEY_USERS\">",
+                                      "   <Registry_Key name=\"M\">"};
+    for (int at = 0; at < complete; ++at) lines.push_back(Subkey(at, true));
+    if (abandonedAfter) lines.push_back(Subkey(complete, false));
+    lines.insert(lines.end(), {"   </Registry_Key>", "  </Registry_Key>", " </Windows_Registry>"});
+    return Document(lines);
+  }
+};
+
+TEST_F(MessageCheckTest, EscapeAtTheFirstKeyAbandonsEverything) {
+  fake.messages.pending.push_back({kKeyDown, kEscape});
+  EXPECT_EQ(Export("HKEY_USERS\\M"), Document({" <Windows_Registry>", "  <Registry_Key name=\"HKEY_USERS\">",
+                                               "   <Registry_Key name=\"M\">", "   </Registry_Key>",
+                                               "  </Registry_Key>", " </Windows_Registry>"}));
+  EXPECT_FALSE(result);
+}
+
+TEST_F(MessageCheckTest, EscapeAtKeyFiftyLeavesTheRestOut) {
+  fake.messages.pending.push_back({0x0200, 0});  // dispatched at key 0, walk goes on
+  fake.messages.pending.push_back({kKeyDown, kEscape});
+  EXPECT_EQ(Export("HKEY_USERS\\M"), Walked(49, true));
+  EXPECT_FALSE(result);
+  EXPECT_EQ(fake.messages.dispatched.size(), 2u);
+  EXPECT_EQ(keysVisited, 51);
+}
+
+TEST_F(MessageCheckTest, OtherMessagesAreDispatchedOnlyEveryFiftyKeys) {
+  const platform::QueuedMessage others[] = {{kKeyUp, kEscape}, {kKeyDown, 0x0D}, {0x0012, 0}};
+  for (const auto& message : others) {
+    SCOPED_TRACE(message.message);
+    fake.messages = {};
+    for (int at = 0; at < 3; ++at) fake.messages.pending.push_back(message);
+    EXPECT_EQ(Export("HKEY_USERS\\M"), Walked(60, false));
+    EXPECT_TRUE(result);
+    // 61 keys walked: the queue was asked at keys 0 and 50 only.
+    EXPECT_EQ(fake.messages.checks, 2u);
+    EXPECT_EQ(fake.messages.pending.size(), 1u);
+    keysVisited = 0;
+  }
+}
+
+TEST_F(MessageCheckTest, CountIsSharedByConsecutiveWalks) {
+  keysVisited = 40;  // the next check falls at key 50, the eleventh of this walk
+  fake.messages.pending.push_back({kKeyDown, kEscape});
+  EXPECT_EQ(Export("HKEY_USERS\\M"), Walked(9, true));
+  EXPECT_FALSE(result);
+}
+
+}  // namespace
+}  // namespace wifi

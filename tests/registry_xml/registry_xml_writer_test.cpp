@@ -1,0 +1,143 @@
+// The registry XML document line by line: declaration, indentation, tags,
+// attributes, escaping and the file's life.
+#include <gtest/gtest.h>
+
+#include "registry_xml/attribute_text.h"
+#include "registry_xml/registry_xml_element.h"
+#include "registry_xml/registry_xml_writer.h"
+#include "registry_xml/utf8_text.h"
+#include "tests/doubles/fake_port.h"
+
+namespace wifi {
+namespace {
+
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+
+class RegistryXmlWriterTest : public ::testing::Test {
+ protected:
+  RegistryXmlWriterTest() { writer.SetFileName("TEMP\\out.xml"); }
+  const std::string& File() { return fake.files.contents[u"TEMP\\out.xml"]; }
+
+  testing::FakePort fake;
+  RegistryXmlWriter writer{fake.files, fake.codePages};
+};
+
+TEST_F(RegistryXmlWriterTest, NothingWrittenCreatesNoFile) {
+  EXPECT_EQ(fake.files.contents.count(u"TEMP\\out.xml"), 0u);
+}
+
+TEST_F(RegistryXmlWriterTest, EmptyRootIsThreeLines) {
+  const RegistryXmlElement root("Windows_Registry");
+  root.WriteStartTag(writer);
+  root.WriteEndTag(writer);
+  writer.Close();
+  EXPECT_EQ(File(), std::string(kDeclaration) + " <Windows_Registry>\r\n </Windows_Registry>\r\n");
+  EXPECT_EQ(fake.files.openFiles(), 0u);
+}
+
+TEST_F(RegistryXmlWriterTest, TagFormsAndDepth) {
+  RegistryXmlElement outer("Outer");
+  outer.SetAttribute("name", "o");
+  RegistryXmlElement inner("Inner");
+  inner.SetAttribute("a", "1");
+  inner.SetAttribute("b", "");
+  inner.SetAttribute("a", "2");  // replaced in place
+  outer.WriteStartTag(writer);
+  inner.WriteEmptyElement(writer);
+  inner.WriteProcessingInstruction(writer);
+  inner.WriteStartTag(writer);
+  inner.WriteEndTag(writer);
+  outer.WriteEndTag(writer);
+  EXPECT_EQ(writer.depth, 0);
+  EXPECT_EQ(File(), std::string(kDeclaration) +
+                        " <Outer name=\"o\">\r\n"
+                        "  <Inner a=\"2\" b=\"\"/>\r\n"
+                        " <?Inner a=\"2\" b=\"\"?>\r\n"
+                        "  <Inner a=\"2\" b=\"\">\r\n"
+                        "  </Inner>\r\n"
+                        " </Outer>\r\n");
+}
+
+TEST_F(RegistryXmlWriterTest, DeclarationIsNeverIndentedAndKeepsTheDepth) {
+  writer.depth = 4;
+  writer.Write("first\r\n");
+  EXPECT_EQ(writer.depth, 4);
+  EXPECT_EQ(File(), std::string(kDeclaration) + "first\r\n");
+}
+
+TEST_F(RegistryXmlWriterTest, WriteAfterCloseStartsTheFileAnew) {
+  writer.Write("old\r\n");
+  writer.Close();
+  writer.SetFileName("TEMP\\other.xml");  // taken: the file is closed again
+  writer.Write("new\r\n");
+  EXPECT_EQ(fake.files.contents[u"TEMP\\other.xml"], std::string(kDeclaration) + "new\r\n");
+  EXPECT_EQ(File(), std::string(kDeclaration) + "old\r\n");
+}
+
+TEST_F(RegistryXmlWriterTest, FileNameIsIgnoredWhileOpen) {
+  writer.Write("one\r\n");
+  writer.SetFileName("TEMP\\other.xml");
+  writer.Write("two\r\n");
+  EXPECT_EQ(File(), std::string(kDeclaration) + "one\r\ntwo\r\n");
+  EXPECT_EQ(fake.files.contents.count(u"TEMP\\other.xml"), 0u);
+}
+
+TEST_F(RegistryXmlWriterTest, LinesAreDroppedUntilTheFileCanBeCreated) {
+  fake.files.failCreate.insert(u"TEMP\\out.xml");
+  writer.Write("lost\r\n");
+  EXPECT_EQ(fake.files.contents.count(u"TEMP\\out.xml"), 0u);
+  fake.files.failCreate.clear();
+  writer.Write("kept\r\n");
+  EXPECT_EQ(File(), std::string(kDeclaration) + "kept\r\n");
+}
+
+TEST(AttributeTextTest, EscapingAndUtf8) {
+  const struct {
+    std::string text;
+    std::string escaped;
+  } cases[] = {
+      {"a\"b<c>d&e'f", "a&quot;b&lt;c>d&amp;e'f"},
+      {"\xe9", "\xc3\xa9"},
+      {"&\xe9<", "&amp;\xc3\xa9&lt;"},
+      {"\r\n\t\x01", "\r\n\t\x01"},
+      {"", ""},
+  };
+  testing::FakeCodePages codePages;
+  for (const auto& c : cases) EXPECT_EQ(EscapeAttributeText(codePages, c.text), c.escaped) << c.text;
+}
+
+// A code page that cannot convert: the text stays in it.
+class FailingCodePages final : public platform::CodePages {
+ public:
+  std::optional<std::u16string> AnsiToWide(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> WideToAnsi(std::u16string_view) override { return std::nullopt; }
+};
+
+TEST(AttributeTextTest, FailedConversionKeepsTheEscapedText) {
+  FailingCodePages codePages;
+  EXPECT_EQ(EscapeAttributeText(codePages, "\xe9&"), "\xe9&amp;");
+}
+
+TEST(AttributeTextTest, IndentIsSpacesOnlyForPositiveCounts) {
+  EXPECT_EQ(MakeIndent(3), "   ");
+  EXPECT_EQ(MakeIndent(0), "");
+  EXPECT_EQ(MakeIndent(-2), "");
+}
+
+TEST(Utf8TextTest, CodePointsAndSurrogates) {
+  const struct {
+    std::u16string text;
+    std::string utf8;
+  } cases[] = {
+      {u"A", "A"},
+      {u"\u00e9", "\xc3\xa9"},
+      {u"\u20ac", "\xe2\x82\xac"},
+      {u"\U0001F600", "\xf0\x9f\x98\x80"},
+      {std::u16string(1, char16_t(0xD800)) + u"x", "\xef\xbf\xbdx"},
+      {u"x" + std::u16string(1, char16_t(0xDC00)), "x\xef\xbf\xbd"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.text), c.utf8);
+}
+
+}  // namespace
+}  // namespace wifi
