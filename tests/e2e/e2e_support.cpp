@@ -1,0 +1,213 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace wifi::e2e {
+
+namespace {
+
+// Linux paths of the trees, as Wine's drive Z: shows them.
+std::wstring FromUnixPath(const char* unixPath, const wchar_t* relative) {
+  std::wstring path = L"Z:";
+  for (const char* c = unixPath; *c != 0; ++c) path.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+  if (relative != nullptr && *relative != 0) path += std::wstring(L"\\") + relative;
+  for (auto& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+template <class Fn>
+Fn Ordinal(HMODULE module, WORD ordinal) {
+  auto function = reinterpret_cast<Fn>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal)));
+  EXPECT_NE(function, nullptr) << "ordinal " << ordinal;
+  return function;
+}
+
+void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW entry;
+  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring child = path + L"\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(child);
+      } else {
+        DeleteFileW(child.c_str());
+      }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+  }
+  RemoveDirectoryW(path.c_str());
+}
+
+}  // namespace
+
+std::wstring ExeDirectory() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring text(path, length);
+  return text.substr(0, text.find_last_of(L'\\'));
+}
+
+std::wstring SourcePath(const wchar_t* relative) { return FromUnixPath(WIFI_SOURCE_DIR, relative); }
+std::wstring BinaryPath(const wchar_t* relative) { return FromUnixPath(WIFI_BINARY_DIR, relative); }
+
+void UseSimulator(Simulator simulator) {
+  const wchar_t* folder = simulator == Simulator::Full     ? L"sim\\full"
+                          : simulator == Simulator::NoList ? L"sim\\nolist"
+                          : simulator == Simulator::Sparse ? L"sim\\sparse"
+                                                           : L"sim\\none";
+  const std::wstring path = BinaryPath(folder);
+  CreateDirectoryW(BinaryPath(L"sim").c_str(), nullptr);
+  CreateDirectoryW(path.c_str(), nullptr);
+  ASSERT_TRUE(SetDllDirectoryW(path.c_str()));
+}
+
+void UseScenario(const std::wstring& jsonPath) {
+  SetEnvironmentVariableW(L"SOLVIAPI_SCENARIO", jsonPath.empty() ? nullptr : jsonPath.c_str());
+}
+
+ProviderDll::ProviderDll() {
+  module_ = LoadLibraryW((ExeDirectory() + L"\\WiFiProvider.dll").c_str());
+  EXPECT_NE(module_, nullptr) << "WiFiProvider.dll beside the test program";
+  if (module_ == nullptr) return;
+  Initialize = Ordinal<InitializeFn>(module_, 1);
+  RegisterCallbacks = Ordinal<RegisterCallbacksFn>(module_, 3);
+  StartLogging = Ordinal<PlainFn>(module_, 4);
+  StopLogging = Ordinal<PlainFn>(module_, 5);
+  GenerateReport = Ordinal<GenerateReportFn>(module_, 6);
+  Uninitialize = Ordinal<PlainFn>(module_, 7);
+  EnumCapabilities = Ordinal<BufferFn>(module_, 8);
+  SetCapabilities = Ordinal<SetCapabilitiesFn>(module_, 9);
+  GetProviderInfo = Ordinal<BufferFn>(module_, 10);
+}
+
+ProviderDll::~ProviderDll() {
+  if (module_ == nullptr) return;
+  if (Uninitialize != nullptr) Uninitialize();
+  FreeLibrary(module_);
+}
+
+std::wstring ProviderDll::Report(std::uint32_t flags) {
+  std::vector<wchar_t> buffer(64 * 1024);
+  for (int call = 0; call < 4; ++call) {
+    std::uint64_t length = buffer.size();
+    const std::uint32_t result = GenerateReport(flags, buffer.data(), &length);
+    if (result == 0) return std::wstring(buffer.data(), static_cast<std::size_t>(length));
+    EXPECT_EQ(result, 1u);
+    buffer.resize(static_cast<std::size_t>(length) + 1);
+  }
+  ADD_FAILURE() << "the report kept growing";
+  return L"";
+}
+
+std::uint32_t RecordingCallback::Notify(ProviderNotification* notification) {
+  const auto* data = reinterpret_cast<const wchar_t*>(notification->data);
+  seen.push_back({notification->kind, data != nullptr, data ? std::wstring(data) : L"", notification->size});
+  return 0;
+}
+
+ScopedKey::ScopedKey(HKEY root, std::wstring path) : root_(root), path_(std::move(path)) {
+  RegDeleteTreeW(root_, path_.c_str());  // leftovers of an interrupted run
+  EXPECT_EQ(RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr),
+            ERROR_SUCCESS)
+      << Narrow(path_);
+}
+
+ScopedKey::~ScopedKey() {
+  if (key_ != nullptr) RegCloseKey(key_);
+  RegDeleteTreeW(root_, path_.c_str());
+}
+
+void ScopedKey::SetString(const wchar_t* name, const std::wstring& value) {
+  EXPECT_EQ(RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+}
+
+void ScopedKey::SetDword(const wchar_t* name, DWORD value) {
+  EXPECT_EQ(RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+            ERROR_SUCCESS);
+}
+
+void ScopedKey::SetMultiString(const wchar_t* name, const std::vector<std::wstring>& values) {
+  std::wstring data;
+  for (const auto& value : values) data += value + L'\0';
+  data += L'\0';
+  EXPECT_EQ(RegSetValueExW(key_, name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                           static_cast<DWORD>(data.size() * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+}
+
+void ScopedKey::SetBinary(const wchar_t* name, DWORD type, const std::vector<BYTE>& data) {
+  EXPECT_EQ(RegSetValueExW(key_, name, 0, type, data.data(), static_cast<DWORD>(data.size())), ERROR_SUCCESS);
+}
+
+ScopedEnvironment::ScopedEnvironment(std::wstring name, std::optional<std::wstring> value)
+    : name_(std::move(name)) {
+  wchar_t buffer[32767];
+  const DWORD length = GetEnvironmentVariableW(name_.c_str(), buffer, 32767);
+  if (length > 0 && length < 32767) previous_ = std::wstring(buffer, length);
+  SetEnvironmentVariableW(name_.c_str(), value ? value->c_str() : nullptr);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  SetEnvironmentVariableW(name_.c_str(), previous_ ? previous_->c_str() : nullptr);
+}
+
+ScopedDirectory::ScopedDirectory() {
+  wchar_t base[MAX_PATH];
+  GetTempPathW(MAX_PATH, base);
+  wchar_t unique[MAX_PATH];
+  GetTempFileNameW(base, L"wpt", 0, unique);  // reserves a unique name
+  DeleteFileW(unique);
+  path_ = unique;
+  EXPECT_TRUE(CreateDirectoryW(path_.c_str(), nullptr)) << Narrow(path_);
+}
+
+ScopedDirectory::~ScopedDirectory() {
+  if (!previousDirectory_.empty()) SetCurrentDirectoryW(previousDirectory_.c_str());
+  RemoveTree(path_);
+}
+
+void ScopedDirectory::Enter() {
+  wchar_t current[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, current);
+  previousDirectory_ = current;
+  EXPECT_TRUE(SetCurrentDirectoryW(path_.c_str()));
+}
+
+void ScopedDirectory::WriteFile(const std::wstring& relative, const std::string& bytes) const {
+  const std::wstring full = path_ + L"\\" + relative;
+  for (std::size_t slash = full.find(L'\\', path_.size() + 1); slash != std::wstring::npos;
+       slash = full.find(L'\\', slash + 1)) {
+    CreateDirectoryW(full.substr(0, slash).c_str(), nullptr);
+  }
+  std::ofstream out(std::filesystem::path(full), std::ios::binary);
+  out << bytes;
+  EXPECT_TRUE(out.good()) << Narrow(full);
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string ReadFileBytes(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Narrow(const std::wstring& text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
+                      nullptr);
+  return narrow;
+}
+
+}  // namespace wifi::e2e

@@ -1,0 +1,129 @@
+// What the end-to-end tests share: the real DLL loaded by ordinal, the
+// simulated adapter library, and fixtures that clean up after themselves.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "provider/provider_callback.h"
+
+namespace wifi::e2e {
+
+enum class Simulator { None, Full, NoList, Sparse };
+
+// Where the provider's search for the adapter library will look; call
+// before the provider is created.
+void UseSimulator(Simulator simulator);
+// The simulator's scenario file; empty for its built-in default.
+void UseScenario(const std::wstring& jsonPath);
+
+std::wstring ExeDirectory();
+// A file of the source tree, or of the build tree, as a Windows path.
+std::wstring SourcePath(const wchar_t* relative);
+std::wstring BinaryPath(const wchar_t* relative);
+
+class ProviderDll {
+ public:
+  using InitializeFn = std::uint32_t (*)(const wchar_t*);
+  using RegisterCallbacksFn = std::uint32_t (*)(IProviderCallback*);
+  using PlainFn = std::uint32_t (*)();
+  using GenerateReportFn = std::uint32_t (*)(std::uint32_t, wchar_t*, std::uint64_t*);
+  using BufferFn = std::uint32_t (*)(wchar_t*, std::uint64_t*);
+  using SetCapabilitiesFn = std::uint32_t (*)(const wchar_t*, void*);
+
+  ProviderDll();
+  ProviderDll(const ProviderDll&) = delete;
+  ProviderDll& operator=(const ProviderDll&) = delete;
+  ~ProviderDll();
+
+  HMODULE module() const { return module_; }
+
+  InitializeFn Initialize = nullptr;
+  RegisterCallbacksFn RegisterCallbacks = nullptr;
+  PlainFn StartLogging = nullptr;
+  PlainFn StopLogging = nullptr;
+  GenerateReportFn GenerateReport = nullptr;
+  PlainFn Uninitialize = nullptr;
+  BufferFn EnumCapabilities = nullptr;
+  SetCapabilitiesFn SetCapabilities = nullptr;
+  BufferFn GetProviderInfo = nullptr;
+
+  // The whole report, growing the buffer while the provider asks for more.
+  std::wstring Report(std::uint32_t flags = 0);
+
+ private:
+  HMODULE module_ = nullptr;
+};
+
+struct Notification {
+  std::uint32_t kind;
+  bool hasData;
+  std::wstring text;
+  std::uint64_t size;
+};
+
+class RecordingCallback final : public IProviderCallback {
+ public:
+  std::uint32_t Notify(ProviderNotification* notification) override;
+  std::vector<Notification> seen;
+};
+
+// A registry key the test owns: created now, deleted with its tree later.
+class ScopedKey {
+ public:
+  ScopedKey(HKEY root, std::wstring path);
+  ScopedKey(const ScopedKey&) = delete;
+  ScopedKey& operator=(const ScopedKey&) = delete;
+  ~ScopedKey();
+
+  HKEY key() const { return key_; }
+  void SetString(const wchar_t* name, const std::wstring& value);
+  void SetDword(const wchar_t* name, DWORD value);
+  void SetMultiString(const wchar_t* name, const std::vector<std::wstring>& values);
+  void SetBinary(const wchar_t* name, DWORD type, const std::vector<BYTE>& data);
+
+ private:
+  HKEY root_;
+  std::wstring path_;
+  HKEY key_ = nullptr;
+};
+
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::wstring name, std::optional<std::wstring> value);
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment();
+
+ private:
+  std::wstring name_;
+  std::optional<std::wstring> previous_;
+};
+
+// A fresh, empty folder, removed with everything in it at destruction.
+class ScopedDirectory {
+ public:
+  ScopedDirectory();
+  ScopedDirectory(const ScopedDirectory&) = delete;
+  ScopedDirectory& operator=(const ScopedDirectory&) = delete;
+  ~ScopedDirectory();
+
+  const std::wstring& path() const { return path_; }
+  // Makes the folder the current directory until destruction.
+  void Enter();
+  void WriteFile(const std::wstring& relative, const std::string& bytes) const;
+
+ private:
+  std::wstring path_;
+  std::wstring previousDirectory_;
+};
+
+bool FileExists(const std::wstring& path);
+std::string ReadFileBytes(const std::wstring& path);
+std::string Narrow(const std::wstring& text);  // UTF-8, for messages
+
+}  // namespace wifi::e2e
