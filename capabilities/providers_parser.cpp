@@ -260,7 +260,11 @@ void CProvidersParser::OnEndElement(const char16_t* name) {
       if (auto own = endMetaChild(inReference)) curMeta->Reference = *own ? number : 0;
       break;
     case Element::RefPath:
-      if (auto own = endMetaChild(inRefPath)) StoreFixedText(curMeta->RefPath, *own ? text : u"");
+      // A reference that does not fit is dropped, not cut: a cut one would
+      // run a different command line or name a different file.
+      if (auto own = endMetaChild(inRefPath)) {
+        StoreFixedText(curMeta->RefPath, *own && text.size() < curMeta->RefPath.size() ? text : u"");
+      }
       break;
     case Element::DependentTag:
       if (auto own = endMetaChild(inDependentTag)) StoreFixedText(curMeta->DependentTag, *own ? text : u"");

@@ -41,7 +41,8 @@ class CProvidersParser {
   std::unique_ptr<CRCCapabilities> curCapabilities;
   std::unique_ptr<CRCCapability> curCapability;
   std::unique_ptr<CRCCapabilityMeta> curMeta;
-  // Collected text beyond 3999 characters is dropped.
+  // Collected text beyond 3999 characters is dropped; a target shorter than
+  // its text keeps the start of it, except RefPath, which is then dropped.
   std::array<char16_t, kTextCapacity> elementText{};
   std::uint64_t elementTextLength = 0;
   // The flags of the other recognised elements decide nothing, so only these

@@ -223,6 +223,13 @@ TEST(ProvidersParser, LongTextCrossesPieceBoundaries) {
   }
 }
 
+TEST(ProvidersParser, LongestReferenceIsKept) {
+  const std::u16string path(259, u'p');
+  Parsed parsed(Wrap(u"<MetaData><Reference>2</Reference><RefPath>" + path + u"</RefPath></MetaData>"));
+  ASSERT_NE(parsed.Only().GetMeta(), nullptr);
+  EXPECT_EQ(Text(parsed.Only().GetMeta()->RefPath), path);
+}
+
 TEST(ProvidersParser, OverlongTextsAreCut) {
   const std::u16string huge(5000, u'v');
   const std::u16string path(300, u'p');
@@ -231,7 +238,7 @@ TEST(ProvidersParser, OverlongTextsAreCut) {
   const CRCCapability& capability = parsed.Only();
   EXPECT_EQ(capability.Value, huge.substr(0, 3999));
   ASSERT_NE(capability.GetMeta(), nullptr);
-  EXPECT_EQ(Text(capability.GetMeta()->RefPath), path.substr(0, 259));
+  EXPECT_EQ(Text(capability.GetMeta()->RefPath), u"");  // dropped, never cut
   EXPECT_EQ(Text(capability.GetMeta()->DependentTag), path.substr(0, 259));
 
   CProvidersParser provider;
