@@ -1,0 +1,51 @@
+// The attribute escaping and the UTF-8 conversion with any bytes: the result
+// never holds a raw double quote or "<", every "&" starts one of the three
+// entities, and the UTF-8 is well formed.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "registry_xml/attribute_text.h"
+#include "registry_xml/utf8_text.h"
+#include "tests/doubles/fake_port.h"
+
+namespace {
+
+bool IsWellFormedUtf8(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    for (std::size_t next = 1; next < length; ++next) {
+      if ((static_cast<unsigned char>(text[at + next]) & 0xC0) != 0x80) return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+bool EntitiesOnly(const std::string& text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '"' || text[at] == '<') return false;
+    if (text[at] == '&' && text.compare(at, 5, "&amp;") != 0 && text.compare(at, 6, "&quot;") != 0 &&
+        text.compare(at, 4, "&lt;") != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string narrow(reinterpret_cast<const char*>(bytes), size);
+  wifi::testing::FakeCodePages codePages;
+  const std::string escaped = wifi::EscapeAttributeText(codePages, narrow);
+  if (!EntitiesOnly(escaped) || !IsWellFormedUtf8(escaped)) std::abort();
+
+  std::u16string wide(size / 2, u'\0');
+  std::memcpy(wide.data(), bytes, wide.size() * 2);
+  if (!IsWellFormedUtf8(wifi::Utf16ToUtf8(wide))) std::abort();
+  return 0;
+}
