@@ -94,16 +94,24 @@ std::uint32_t CWiFiProvider::GenerateReport(std::uint32_t flags, char16_t* buffe
 }
 
 namespace {
-std::unique_ptr<CWiFiProvider> providerInstance;
+// A host that unloads the library without Uninitialize would otherwise run
+// the provider's destructor inside the loader's unload of this module, where
+// unloading other libraries is not allowed; that provider is left to the
+// process instead.
+struct ProviderHolder {
+  std::unique_ptr<CWiFiProvider> provider;
+  ~ProviderHolder() { static_cast<void>(provider.release()); }
+};
+ProviderHolder providerInstance;
 }  // namespace
 
 CWiFiProvider& GetProvider(platform::Port& port) {
-  if (!providerInstance) providerInstance = std::make_unique<CWiFiProvider>(port);
-  return *providerInstance;
+  if (!providerInstance.provider) providerInstance.provider = std::make_unique<CWiFiProvider>(port);
+  return *providerInstance.provider;
 }
 
-void DestroyProvider() { providerInstance.reset(); }
+void DestroyProvider() { providerInstance.provider.reset(); }
 
-CWiFiProvider* ExistingProvider() { return providerInstance.get(); }
+CWiFiProvider* ExistingProvider() { return providerInstance.provider.get(); }
 
 }  // namespace wifi
