@@ -31,22 +31,25 @@ TEST_F(ProviderE2E, MissingAdapterLibraryIsTheLastError) {
                               L"<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR></WiFiProvider>\n");
 }
 
-TEST_F(ProviderE2E, LibraryWithoutListFunctionIsTheLastError) {
-  UseSimulator(Simulator::NoList);
-  ProviderDll dll;
-  const std::wstring report = dll.Report();
-  EXPECT_TRUE(EndsWith(report, L"<NoAdapter/>\n<UL_ERROR>Unable to find WiFiGetAdapterList method in "
-                               L"SolviApi.dll</UL_ERROR></WiFiProvider>\n"))
-      << Narrow(report);
-}
-
-TEST_F(ProviderE2E, FailingListCallIsTheLastError) {
-  UseScenario(SourcePath(L"tests\\e2e\\scenarios\\list_fails.json"));
-  ProviderDll dll;
-  const std::wstring report = dll.Report();
-  EXPECT_TRUE(EndsWith(report, L"<NoAdapter/>\n<UL_ERROR>Failed to load AdapterList in WiFiGetAdapterList "
-                               L"method of SolviApi.dll</UL_ERROR></WiFiProvider>\n"))
-      << Narrow(report);
+TEST_F(ProviderE2E, AdapterListFailuresAreTheLastError) {
+  const struct {
+    Simulator simulator;
+    const wchar_t* scenario;
+    const wchar_t* error;
+  } cases[] = {
+      {Simulator::NoList, L"", L"Unable to find WiFiGetAdapterList method in SolviApi.dll"},
+      {Simulator::Full, L"tests\\e2e\\scenarios\\list_fails.json",
+       L"Failed to load AdapterList in WiFiGetAdapterList method of SolviApi.dll"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.error));
+    UseSimulator(c.simulator);
+    UseScenario(*c.scenario ? SourcePath(c.scenario) : L"");
+    ProviderDll dll;
+    const std::wstring report = dll.Report();
+    EXPECT_TRUE(EndsWith(report, std::wstring(L"<NoAdapter/>\n<UL_ERROR>") + c.error + L"</UL_ERROR></WiFiProvider>\n"))
+        << Narrow(report);
+  }
 }
 
 TEST_F(ProviderE2E, WithAdapterListNoErrorAndNoNoAdapter) {
