@@ -7,6 +7,7 @@
 # moves the bundle (default: <tree>/demo/bundle).
 set -euo pipefail
 
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TREE="$(cd "${1:?usage: tools/demo.sh <windows build tree>}" && pwd)"
 DEMO="$TREE/demo"
 BUNDLE="${DEMO_BUNDLE:-$DEMO/bundle}"
@@ -73,6 +74,14 @@ REGEDIT4
 "NetCfgInstanceId"="{0F5D2C41-9B3E-4A7D-8C6B-1E2F3A4B5C6D}"
 REGFILE
 "$RUN" regedit /s "$(windows_path "$REG")"
+
+# A sample Windows Installer package, installed, and its codes in the lists
+# the provider reports installation information for.
+CODES="$("$ROOT/tools/sample-package.sh" "$WINEPREFIX")"
+code() { sed -n "s/^$1=//p" <<<"$CODES"; }
+for list in ProductCode UpgradeCode; do
+  "$RUN" reg add 'HKLM\SOFTWARE\Zelqo\Wireless' /v "${list}s" /t REG_MULTI_SZ /d "$(code "$list")" /f >/dev/null
+done
 
 # The provider writes its registry exports into TEMP under the current
 # directory; run where the demo's programs are.

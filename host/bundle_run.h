@@ -1,0 +1,30 @@
+// Everything one `ulhost report` learnt, for the summary and the HTML view.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/bundle_files.h"
+#include "host/report_document.h"
+#include "host/report_facts.h"
+
+namespace ulhost {
+
+struct BundleRun {
+  std::u16string providerName;
+  std::u16string providerPath;
+  std::string started;  // UTC, as people read it
+  double seconds = 0;
+  int calls = 0;
+  bool haveReport = false;
+  std::u16string report;
+  ReportDocument document;
+  ReportFacts facts;
+  std::vector<BundleFile> files;
+  std::string failure;  // why the bundle is incomplete; empty when it is not
+};
+
+std::string SummaryText(const BundleRun& run, const std::filesystem::path& folder);
+
+}  // namespace ulhost

@@ -1,0 +1,156 @@
+#include "host/capability_set.h"
+
+#include <algorithm>
+
+#include "capabilities/providers_parser.h"
+#include "host/host_error.h"
+#include "host/markup.h"
+#include "host/text_encoding.h"
+
+namespace ulhost {
+namespace {
+
+std::u16string Lower(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return out;
+}
+
+std::size_t EditDistance(std::u16string_view a, std::u16string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+void Element(std::u16string& out, std::u16string_view name, std::u16string_view text) {
+  out += u'<';
+  out += name;
+  out += u'>';
+  out += EscapeXml(text);
+  out += u"</";
+  out += name;
+  out += u'>';
+}
+
+std::u16string Number(long long value) {
+  const std::string digits = std::to_string(value);
+  return {digits.begin(), digits.end()};
+}
+
+// Everything the configuration said, so that the provider's second call can
+// act on the metadata; only the value is the host's.
+void AppendCapability(std::u16string& out, const OfferedCapability& offered) {
+  const wifi::CRCCapability& c = offered.capability;
+  out += u"<Capability>";
+  if (c.Name) Element(out, u"Name", *c.Name);
+  if (c.DisplayName) Element(out, u"DisplayName", *c.DisplayName);
+  Element(out, u"Key", Number(c.Key));
+  Element(out, u"Value", offered.value);
+  if (c.DefaultValue) Element(out, u"DefaultValue", *c.DefaultValue);
+  if (c.GroupName) Element(out, u"GroupName", *c.GroupName);
+  if (!c.Visible) Element(out, u"Visibility", u"0");
+  if (const wifi::CRCCapabilityMeta* meta = c.GetMeta()) {
+    out += u"<MetaData>";
+    Element(out, u"DataType", Number(meta->DataType));
+    Element(out, u"Reference", Number(meta->Reference));
+    Element(out, u"RefPath", TextOf(meta->RefPath));
+    Element(out, u"DependentTag", TextOf(meta->DependentTag));
+    if (meta->HasRange) {
+      Element(out, u"Min", Number(meta->Min));
+      Element(out, u"Max", Number(meta->Max));
+    }
+    out += u"</MetaData>";
+  }
+  out += u"</Capability>";
+}
+
+}  // namespace
+
+std::u16string TextOf(const wifi::CRCCapability::Text& text) { return text.value_or(u""); }
+
+CapabilitySet::CapabilitySet(const std::u16string& capabilitiesText, const std::string& configShown) {
+  wifi::CProvidersParser parser;
+  parser.Parse(capabilitiesText.c_str());
+  if (parser.rootKind == wifi::CProvidersParser::kCapabilitiesRoot && parser.curCapabilities) {
+    for (const wifi::CRCCapability& capability : parser.curCapabilities->Items) {
+      const std::u16string value = TextOf(capability.Value);
+      capabilities_.push_back({capability, value.empty() ? TextOf(capability.DefaultValue) : value});
+    }
+  }
+  if (capabilities_.empty()) {
+    throw UsageError("the configuration " + configShown + " offers no capabilities");
+  }
+}
+
+const OfferedCapability* CapabilitySet::Find(std::u16string_view name) const {
+  for (const OfferedCapability& offered : capabilities_) {
+    if (offered.capability.Name && *offered.capability.Name == name) return &offered;
+  }
+  return nullptr;
+}
+
+void CapabilitySet::Set(const Setting& setting) {
+  bool found = false;
+  for (OfferedCapability& offered : capabilities_) {
+    if (offered.capability.Name && *offered.capability.Name == setting.name) {
+      offered.value = setting.value;
+      found = true;
+    }
+  }
+  if (found) return;
+
+  std::vector<std::pair<std::size_t, std::u16string>> ranked;
+  for (const OfferedCapability& offered : capabilities_) {
+    const std::u16string name = TextOf(offered.capability.Name);
+    ranked.emplace_back(EditDistance(Lower(name), Lower(setting.name)), name);
+  }
+  std::sort(ranked.begin(), ranked.end());
+  std::string nearest;
+  for (std::size_t i = 0; i < ranked.size() && i < 3; ++i) {
+    nearest += (i == 0 ? "" : ", ") + ToUtf8(ranked[i].second);
+  }
+  throw UsageError("the configuration offers no capability " + ToUtf8(setting.name) +
+                   "; nearest: " + nearest);
+}
+
+void CapabilitySet::SwitchOn(std::u16string_view name) {
+  bool found = false;
+  for (OfferedCapability& offered : capabilities_) {
+    if (offered.capability.Name && *offered.capability.Name == name) {
+      offered.value = u"1";
+      found = true;
+    }
+  }
+  if (found) return;
+  OfferedCapability added;
+  added.capability.Name = std::u16string(name);
+  added.value = u"1";
+  capabilities_.push_back(std::move(added));
+}
+
+std::u16string CapabilitySet::Text() const {
+  std::u16string out = u"<Capabilities>";
+  for (const OfferedCapability& offered : capabilities_) AppendCapability(out, offered);
+  return out + u"</Capabilities>";
+}
+
+std::u16string CapabilitySet::Text(const std::set<std::u16string>& names) const {
+  std::u16string out = u"<Capabilities>";
+  for (const OfferedCapability& offered : capabilities_) {
+    if (names.contains(TextOf(offered.capability.Name))) AppendCapability(out, offered);
+  }
+  return out + u"</Capabilities>";
+}
+
+}  // namespace ulhost

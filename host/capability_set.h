@@ -1,0 +1,47 @@
+// The configuration's capabilities, read with the provider's own model and
+// parser, and the capabilities texts the host sends back.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "capabilities/rc_capability.h"
+#include "host/command_line.h"
+
+namespace ulhost {
+
+struct OfferedCapability {
+  wifi::CRCCapability capability;
+  std::u16string value;  // what the host sends: the configured value, else the default
+};
+
+class CapabilitySet {
+ public:
+  // Throws a usage HostError when the text holds no capability.
+  CapabilitySet(const std::u16string& capabilitiesText, const std::string& configShown);
+
+  const std::vector<OfferedCapability>& capabilities() const { return capabilities_; }
+  // Throws a usage HostError naming the nearest offered names when `setting`
+  // names none.
+  void Set(const Setting& setting);
+  // Offered or not: a section code the configuration lacks is sent all the same.
+  void SwitchOn(std::u16string_view name);
+  const OfferedCapability* Find(std::u16string_view name) const;
+
+  std::u16string Text() const;
+  std::u16string Text(const std::set<std::u16string>& names) const;
+
+ private:
+  std::vector<OfferedCapability> capabilities_;
+};
+
+std::u16string TextOf(const wifi::CRCCapability::Text& text);
+template <std::size_t N>
+std::u16string TextOf(const std::array<char16_t, N>& text) {
+  std::size_t length = 0;
+  while (length < N && text[length] != u'\0') ++length;
+  return {text.data(), length};
+}
+
+}  // namespace ulhost

@@ -1,0 +1,27 @@
+#include "host/provider_info.h"
+
+#include "capabilities/providers_parser.h"
+#include "host/capability_set.h"
+#include "host/host_error.h"
+
+namespace ulhost {
+
+ProviderInfo ReadProviderInfo(const std::u16string& infoText, const std::string& configShown) {
+  wifi::CProvidersParser parser;
+  parser.Parse(infoText.c_str());
+  const wifi::CRCProvider* provider = nullptr;
+  if (parser.rootKind == wifi::CProvidersParser::kProvidersRoot && parser.curProviders &&
+      !parser.curProviders->Items.empty()) {
+    // Providers are inserted at the front: the document's first is the last.
+    provider = &parser.curProviders->Items.back();
+  } else if (parser.rootKind == wifi::CProvidersParser::kProviderRoot && parser.curProvider) {
+    provider = parser.curProvider.get();
+  }
+  if (provider == nullptr) {
+    throw UsageError("the configuration " + configShown + " describes no provider");
+  }
+  return {TextOf(provider->Name), TextOf(provider->Dll), TextOf(provider->DisplayName),
+          provider->EstimatedReportSize, provider->InitialWait};
+}
+
+}  // namespace ulhost

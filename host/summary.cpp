@@ -1,0 +1,72 @@
+#include "host/bundle_run.h"
+
+#include <cstdio>
+
+#include "host/text_encoding.h"
+
+namespace ulhost {
+namespace {
+
+std::string Line(const char* label, const std::string& value) {
+  char padded[24];
+  std::snprintf(padded, sizeof padded, "%-15s", label);
+  return padded + value + "\n";
+}
+
+}  // namespace
+
+std::string SummaryText(const BundleRun& run, const std::filesystem::path& folder) {
+  std::string out = run.failure.empty() ? "Wi-Fi support bundle: complete\n"
+                                        : "Wi-Fi support bundle: INCOMPLETE: " + run.failure + "\n";
+  out += Line("Provider:", ToUtf8(run.providerName) + " (" + ToUtf8(run.providerPath) + ")");
+  char timing[96];
+  std::snprintf(timing, sizeof timing, " in %.2f s, %d GenerateReport call%s", run.seconds,
+                run.calls, run.calls == 1 ? "" : "s");
+  out += Line("Collected:", run.started + timing);
+  if (!run.haveReport) {
+    out += Line("Report:", "none");
+  } else if (run.document.root) {
+    out += Line("Report:", "well-formed XML, " + std::to_string(run.report.size()) + " characters");
+  } else {
+    out += Line("Report:", "NOT well-formed XML: " + run.document.problem + " at line " +
+                               std::to_string(run.document.line) + ", column " +
+                               std::to_string(run.document.column + 1) + " of report.xml (kept as it came)");
+  }
+
+  if (run.haveReport) {
+    std::string adapters = run.facts.noAdapter ? "none (no adapter list)"
+                                               : std::to_string(run.facts.adapters.size());
+    out += Line("Adapters:", adapters);
+    for (std::size_t i = 0; i < run.facts.adapters.size(); ++i) {
+      const AdapterFacts& adapter = run.facts.adapters[i];
+      out += "  " + std::to_string(i + 1) + ". " + ToUtf8(adapter.name) +
+             (adapter.description.empty() ? "" : ": " + ToUtf8(adapter.description)) + "\n";
+    }
+    std::string sections;
+    for (const std::u16string& section : run.facts.sections) {
+      sections += (sections.empty() ? "" : ", ") + ToUtf8(section);
+    }
+    out += Line("Sections:", sections.empty() ? "none" : sections);
+    out += Line("Errors:", run.facts.errors.empty() ? "none" : std::to_string(run.facts.errors.size()));
+    for (const ReportError& error : run.facts.errors) {
+      out += "  - " + ToUtf8(error.where) + ": " +
+             (error.text.empty() ? "the call failed" : ToUtf8(error.text)) + "\n";
+    }
+  }
+
+  std::size_t collected = 0;
+  for (const BundleFile& file : run.files) collected += file.collected() ? 1 : 0;
+  out += Line("Files:", std::to_string(collected) + " collected, " +
+                            std::to_string(run.files.size() - collected) + " not collected");
+  for (const BundleFile& file : run.files) {
+    if (!file.collected()) {
+      out += "  not collected: " + ToUtf8(file.original) + " (" + file.problem + ")\n";
+    } else if (!file.problem.empty()) {
+      out += "  " + ToUtf8(file.original) + ": " + file.problem + "\n";
+    }
+  }
+  out += Line("Bundle:", ToUtf8(folder.u16string()));
+  return out;
+}
+
+}  // namespace ulhost
