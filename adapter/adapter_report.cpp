@@ -1,7 +1,76 @@
+// The adapter report: one "Adapter" element per record of the adapter list,
+// holding the sections that their capability codes switch on.
+#include <string_view>
+
+#include "adapter/adapter_api.h"
+#include "adapter/adapter_sections.h"
 #include "provider/report_sections.h"
+#include "provider/report_stream.h"
+#include "provider/wifi_provider.h"
 
 namespace wifi {
 
-void WriteAdapterReport(CWiFiProvider&, ReportStream&) {}
+namespace {
+
+using Section = void (*)(CWiFiProvider&, ReportStream&);
+
+// "AdapterInfo" opens in one row and closes in a later one, so that the
+// device, configuration and version rows stand inside it.
+enum class Wrapping { Whole, OpenOnly, CloseOnly };
+
+struct Row {
+  const char16_t* code;  // null: always written
+  std::u16string_view wrapper;  // empty: the content stands on its own
+  Section content;
+  Wrapping wrapping = Wrapping::Whole;
+};
+
+const Row kSections[] = {
+    {nullptr, u"IsAdapterSupported", WriteAdapterSupport},
+    {u"GAI", u"AdapterInfo", WriteAdapterIdentity, Wrapping::OpenOnly},
+    {u"GDI", {}, WriteDeviceInfo},
+    {u"GAC", {}, WriteAdapterConfiguration},
+    {u"GVI", {}, WriteVersionInfo},
+    {u"GAI", u"AdapterInfo", nullptr, Wrapping::CloseOnly},
+    {u"GAF", u"AdapterFeatures", WriteAdapterFeatures},
+    {u"GCI", u"ConnectionInformation", WriteConnectionState},
+    {u"GPS", u"Policies", WritePreferences},
+    {u"GSP", u"SignalParams", WriteSignalParameters},
+    {nullptr, u"PowerSaveInfo", WritePowerSaveInfo},
+    {u"GCCX", u"CCXv2", WriteCcxInfo},
+    {u"TCPIPINFO", u"TCPIPInfo", WriteTcpipInfo},
+    {u"TCPIPBOUND", u"TCPIPBound", WriteTcpipBound},
+    {u"IBSSPREF", u"IBSSPreferences", WriteIbssPreferences},
+    {u"SUPRATES", u"SupportedRates", WriteSupportedRates},
+    {u"IBSSPOWER", u"IbssTxPower", WriteIbssTxPower},
+    {u"TXRXSTAT", u"TxRxStats", WriteTxRxStats},
+    {u"ASSOCSTAT", u"AssocStats", WriteAssocStats},
+    {nullptr, u"CurrentProfile", WriteCurrentProfile},
+    {u"SCANLIST", u"ScanList", WriteScanList},
+};
+
+void WriteRow(CWiFiProvider& provider, ReportStream& report, const Row& row) {
+  // Consulted afresh for every row and adapter: a code lookup adds the code.
+  if (row.code != nullptr && !provider.IsCapabilityEnabled(row.code)) return;
+  if (!row.wrapper.empty() && row.wrapping != Wrapping::CloseOnly) report.StartTag(row.wrapper);
+  if (row.content != nullptr) row.content(provider, report);
+  if (!row.wrapper.empty() && row.wrapping != Wrapping::OpenOnly) {
+    report.EndTag(row.wrapper);
+    report.LineBreak();
+  }
+}
+
+}  // namespace
+
+void WriteAdapterReport(CWiFiProvider& provider, ReportStream& report) {
+  const AdapterList list(provider.adapterList);
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
+    provider.currentAdapter = list.Record(i).bytes().data();
+    report.StartTag(u"Adapter");
+    for (const Row& row : kSections) WriteRow(provider, report, row);
+    report.EndTag(u"Adapter");
+    report.LineBreak();
+  }
+}
 
 }  // namespace wifi

@@ -30,6 +30,11 @@ class ReportStream {
   void Element(std::u16string_view name, std::u16string_view value);
   void SignedElement(std::u16string_view name, std::int64_t value);
   void UnsignedElement(std::u16string_view name, std::uint64_t value);
+  // The value inside "<![CDATA[" and "]]>", as the adapter sections carry
+  // texts that may hold markup characters. A "]]>" inside the value is split
+  // across two sections, so that a broadcast network name cannot end the
+  // section and add elements of its own to the report.
+  void CDataElement(std::u16string_view name, std::u16string_view value);
   // The empty error element a section writes when a library call fails.
   void ErrorElement();
 

@@ -1,6 +1,17 @@
 // What the simulated library answers: the adapter list and, per adapter and
 // function, a result code with the value or record that goes with it. Built
 // once from a JSON scenario; the functions only copy out of it.
+//
+// A scenario:
+//   { "WifiGetAdapterList": { "result": 0 },
+//     "adapters": [ { "AdapterId": 1, "MACAddress": "00:A0:C9:01:02:03", ...,
+//                     "functions": { "<function name>": { "result": 0, ... } } } ] }
+// Record fields are keyed by the report element they feed (record_layouts.cpp
+// lists them); fields left out are zero. Integer functions take "value", the
+// scan list "networks" (an array of network records). Numbers may also be
+// texts, "0x80045206". A function an adapter does not list answers
+// kNoAnswer. Unknown keys are faults, so that a misspelt field is not
+// silently zero.
 #pragma once
 
 #include <array>

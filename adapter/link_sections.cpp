@@ -1,0 +1,105 @@
+// The adapter's link: radio and association state, the current profile and
+// the networks it sees.
+#include <cstddef>
+#include <cstdint>
+
+#include "adapter/adapter_sections.h"
+#include "adapter/element_formats.h"
+#include "adapter/network_name.h"
+#include "adapter/section_calls.h"
+#include "provider/report_stream.h"
+#include "provider/wifi_provider.h"
+
+namespace wifi {
+
+namespace {
+
+constexpr std::size_t kProfileSize = 4736;
+constexpr std::uint32_t kRadioIsOff = 0x80045206;
+constexpr std::size_t kNetworkSize = 88;
+
+void WriteNetwork(ReportStream& report, const RecordView& network) {
+  report.StartTag(u"ScanList");
+  WriteNetworkName(report, network.NarrowText(0, 33));
+  report.Element(u"BSSID", MacAddressText(network, 33));
+  report.SignedElement(u"Band", network.I32(40));
+  report.SignedElement(u"OperatingMode", network.I32(44));
+  report.SignedElement(u"RSSI", network.I16(48));
+  report.SignedElement(u"Encrypted", network.I32(52));
+  report.UnsignedElement(u"Authentication", network.U32(56));
+  report.UnsignedElement(u"Encryption", network.U32(60));
+  report.UnsignedElement(u"Channel", network.U16(72));
+  report.Element(u"CCX", u"0x" + HexDigits(network.U32(68)));
+  report.EndTag(u"ScanList");
+  report.LineBreak();
+}
+
+}  // namespace
+
+void WriteConnectionState(CWiFiProvider& provider, ReportStream& report) {
+  const auto adapter = ReportedAdapter(provider);
+  if (!adapter) return;
+  struct State {
+    const char* function;
+    const char16_t* element;
+  };
+  constexpr State kStates[] = {
+      {"GetHwRadioState", u"HWRadioState"},
+      {"Get802_1xState", u"State802_1x"},
+      {"GetAuthenticationStatus", u"AuthenticationStatus"},
+      {"GetAssociationStatus", u"AssociationStatus"},
+  };
+  std::int32_t values[std::size(kStates)] = {};
+  // Every call is made before anything is written; the results are not
+  // examined, a missing function leaves its value 0.
+  for (std::size_t i = 0; i < std::size(kStates); ++i) {
+    if (const auto answer = CallInteger(provider, *adapter, kStates[i].function)) values[i] = answer->value;
+  }
+  for (std::size_t i = 0; i < std::size(kStates); ++i) report.SignedElement(kStates[i].element, values[i]);
+}
+
+void WriteCurrentProfile(CWiFiProvider& provider, ReportStream& report) {
+  const auto adapter = ReportedAdapter(provider);
+  if (!adapter) return;
+  const auto answer = CallRecord(provider, *adapter, "WifiGetCurrentProfile", kProfileSize);
+  if (!answer || answer->result != 0) return;
+  const RecordView profile = answer->record();
+  report.Element(u"ProfileName", profile.Utf16Text(4, 64));
+  WriteNetworkName(report, profile.NarrowText(132, 76));
+  report.Element(u"OpMode", profile.U32(208) == 1 ? u"1" : u"0");
+  report.SignedElement(u"AuthMode", profile.I32(216));
+  report.SignedElement(u"EncMode", profile.I32(224));
+  if (profile.U32(280) == 0) {
+    report.Element(u"Dot1xAlgorithm", u"Dot1x Disabled");
+  } else {
+    report.SignedElement(u"Dot1xAlgorithm", profile.I32(284));
+  }
+}
+
+void WriteScanList(CWiFiProvider& provider, ReportStream& report) {
+  const auto adapter = ReportedAdapter(provider);
+  if (!adapter) return;
+  const auto call = provider.adapterApiLibrary.Find<ListFunction>("WifiGetScanList");
+  if (call == nullptr) return;
+  AdapterApiRequest request;
+  request.recordSize = 4;
+  void* list = nullptr;
+  const std::uint32_t result = call(adapter->AdapterId(), &request, &list);
+  if (result == kRadioIsOff) {
+    report.Element(u"RadioIsOff", u"");
+    return;
+  }
+  if (result != 0) {
+    report.Element(u"UL_ERROR", u"Getting Scan List");
+    return;
+  }
+  // The list is the library's; its count says how far it reaches.
+  const std::int32_t count = RecordView(list, 4).I32(0);
+  if (count < 1) return;
+  const RecordView networks(list, 4 + static_cast<std::size_t>(count) * kNetworkSize);
+  for (std::int32_t i = 0; i < count; ++i) {
+    WriteNetwork(report, networks.Slice(4 + static_cast<std::size_t>(i) * kNetworkSize, kNetworkSize));
+  }
+}
+
+}  // namespace wifi

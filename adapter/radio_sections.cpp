@@ -1,0 +1,93 @@
+// Small values of the radio: support, preferences, signal, power save and
+// the CCX transmit powers and version.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "adapter/adapter_sections.h"
+#include "adapter/element_formats.h"
+#include "adapter/section_calls.h"
+#include "provider/report_stream.h"
+#include "provider/wifi_provider.h"
+
+namespace wifi {
+
+namespace {
+
+constexpr std::uint32_t kMaxPowerLevels = 5;
+
+}  // namespace
+
+void WriteAdapterSupport(CWiFiProvider& provider, ReportStream& report) {
+  const auto adapter = ReportedAdapter(provider);
+  if (!adapter) return;
+  const auto call = provider.adapterApiLibrary.Find<SupportFunction>("IsAdapterSupported");
+  if (call == nullptr) return;
+  // The library gets a copy: the adapter list is not the caller's to lend.
+  std::array<std::uint8_t, 6> mac{};
+  for (std::size_t i = 0; i < mac.size(); ++i) mac[i] = adapter->bytes().U8(4 + i);
+  std::int32_t supported = 0;
+  if (Succeeded(call(mac.data(), &supported), report)) report.SignedElement(u"Supported", supported);
+}
+
+void WritePreferences(CWiFiProvider& provider, ReportStream& report) {
+  const auto adapter = ReportedAdapter(provider);
+  if (!adapter) return;
+  // One integer serves both calls, so a call that succeeds without writing
+  // shows what the one before left.
+  std::int32_t value = 0;
+  for (const auto& [function, element] : {std::pair{"GetProtocolPreference", u"ProtocolPreference"},
+                                          std::pair{"GetConnectionPreference", u"ConnectionPreference"}}) {
+    const auto answer = CallInteger(provider, *adapter, function, value);
+    if (!answer) continue;
+    value = answer->value;
+    if (Succeeded(answer->result, report)) report.SignedElement(element, value);
+  }
+}
+
+void WriteSignalParameters(CWiFiProvider& provider, ReportStream& report) {
+  const auto adapter = ReportedAdapter(provider);
+  if (!adapter) return;
+  const auto answer = CallRecord(provider, *adapter, "WifiGetSignalParameters", 28);
+  if (!answer || !Succeeded(answer->result, report)) return;
+  const RecordView signal = answer->record();
+  report.SignedElement(u"Quality", signal.I32(0));
+  report.UnsignedElement(u"PctMissedBeacons", signal.U32(16));
+  report.UnsignedElement(u"PctTxRetries", signal.U32(20));
+  report.UnsignedElement(u"CRCUL_ERRORs", signal.U32(24));
+  report.SignedElement(u"RSSI", signal.I32(4));
+}
+
+void WritePowerSaveInfo(CWiFiProvider& provider, ReportStream& report) {
+  const auto adapter = ReportedAdapter(provider);
+  if (!adapter) return;
+  const auto answer = CallRecord(provider, *adapter, "WifiGetPSPInfo", 8);
+  if (!answer || !Succeeded(answer->result, report)) return;
+  report.SignedElement(u"PowerSaveMode", answer->record().I32(4));
+}
+
+void WriteCcxInfo(CWiFiProvider& provider, ReportStream& report) {
+  const auto adapter = ReportedAdapter(provider);
+  if (!adapter) return;
+  if (const auto power = CallInteger(provider, *adapter, "GetCcxTpcPower");
+      power && Succeeded(power->result, report)) {
+    report.Element(u"CurrentPower", MilliwattText(power->value));
+  }
+  if (const auto levels = CallRecord(provider, *adapter, "WifiGetCcxPowerLevels", 24);
+      levels && Succeeded(levels->result, report)) {
+    const RecordView record = levels->record();
+    // The record holds five levels, whatever number it claims.
+    const std::uint32_t count = record.U32(0) < kMaxPowerLevels ? record.U32(0) : kMaxPowerLevels;
+    report.StartTag(u"AvailPower");
+    for (std::uint32_t i = 0; i < count; ++i) report.Element(u"Level", MilliwattText(record.I32(4 + i * 4)));
+    report.EndTag(u"AvailPower");
+  }
+  if (const auto version = CallRecord(provider, *adapter, "WifiGetCcxVersion", 3);
+      version && Succeeded(version->result, report)) {
+    const RecordView record = version->record();
+    report.Element(u"Version", UnsignedDecimal(record.U8(0)) + u"." + UnsignedDecimal(record.U8(1)) + u"." +
+                                   UnsignedDecimal(record.U8(2)));
+  }
+}
+
+}  // namespace wifi

@@ -1,0 +1,39 @@
+#include "adapter/section_calls.h"
+
+#include "provider/report_stream.h"
+#include "provider/wifi_provider.h"
+
+namespace wifi {
+
+std::optional<AdapterRecord> ReportedAdapter(const CWiFiProvider& provider) {
+  if (!provider.adapterApiLibrary || provider.currentAdapter == nullptr) return std::nullopt;
+  if (AdapterList(provider.adapterList).Count() < 1) return std::nullopt;
+  return AdapterRecord(RecordView(provider.currentAdapter, kAdapterRecordSize));
+}
+
+std::optional<IntegerResult> CallInteger(const CWiFiProvider& provider, const AdapterRecord& adapter,
+                                         const char* function, std::int32_t value) {
+  const auto call = provider.adapterApiLibrary.Find<IntegerFunction>(function);
+  if (call == nullptr) return std::nullopt;
+  const std::uint32_t result = call(adapter.AdapterId(), &value);
+  return IntegerResult{result, value};
+}
+
+std::optional<RecordResult> CallRecord(const CWiFiProvider& provider, const AdapterRecord& adapter,
+                                       const char* function, std::size_t size) {
+  const auto call = provider.adapterApiLibrary.Find<RecordFunction>(function);
+  if (call == nullptr) return std::nullopt;
+  AdapterApiRequest request;
+  request.recordSize = static_cast<std::uint32_t>(size);
+  RecordResult answer{0, std::vector<std::uint8_t>(size)};
+  answer.result = call(adapter.AdapterId(), &request, answer.bytes.data());
+  return answer;
+}
+
+bool Succeeded(std::uint32_t result, ReportStream& report) {
+  if (result == 0) return true;
+  report.ErrorElement();
+  return false;
+}
+
+}  // namespace wifi

@@ -1,0 +1,46 @@
+// How a section reaches the adapter library: the adapter it reports on, and
+// calls of the library's functions looked up by name at each use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "adapter/adapter_api.h"
+
+namespace wifi {
+
+class CWiFiProvider;
+class ReportStream;
+
+// The adapter in `currentAdapter`, or nothing when a section must stay
+// silent: no library, no list, or a list without records.
+std::optional<AdapterRecord> ReportedAdapter(const CWiFiProvider& provider);
+
+struct IntegerResult {
+  std::uint32_t result;
+  std::int32_t value;
+};
+
+// Calls an integer function with `value` as the integer's start; nothing
+// when the library lacks it.
+std::optional<IntegerResult> CallInteger(const CWiFiProvider& provider, const AdapterRecord& adapter,
+                                         const char* function, std::int32_t value = 0);
+
+struct RecordResult {
+  std::uint32_t result;
+  std::vector<std::uint8_t> bytes;
+  RecordView record() const { return RecordView(bytes.data(), bytes.size()); }
+};
+
+// Calls a request-taking function with a zero-filled record of `size` bytes;
+// nothing when the library lacks it.
+std::optional<RecordResult> CallRecord(const CWiFiProvider& provider, const AdapterRecord& adapter,
+                                       const char* function, std::size_t size);
+
+// True for result 0; otherwise writes the empty error element in place of
+// the elements the call would have supplied.
+bool Succeeded(std::uint32_t result, ReportStream& report);
+
+}  // namespace wifi

@@ -1,0 +1,74 @@
+// A provider over the fake adapter library with one adapter, for the tests
+// of the adapter report and its sections.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "provider/report_stream.h"
+#include "provider/wifi_provider.h"
+#include "tests/adapter/fake_adapter_library.h"
+
+namespace wifi::testing {
+
+inline constexpr std::uint32_t kAdapterId = 7;
+
+// An adapter record with every identity field set.
+inline std::vector<std::uint8_t> SampleAdapter(std::uint32_t id = kAdapterId) {
+  return RecordBuilder(kAdapterRecordSize)
+      .U32(0, id)
+      .Bytes(4, {0x00, 0xA0, 0xC9, 0x01, 0x02, 0x03})
+      .Utf16(10, u"Wireless Network Connection")
+      .Utf16(138, u"AirLink 5120")
+      .Utf16(266, u"{4D36E972-E325-11CE-BFC1-08002BE10318}")
+      .Utf16(394, u"SYSTEM\\Class\\0011")
+      .Utf16(1418, u"PCI\\VEN_1A2B&DEV_4229")
+      .U32(2444, 1)
+      .U32(2448, 2)
+      .U32(2452, static_cast<std::uint32_t>(-3))
+      .U32(2456, 0x7A3F1C2B)
+      .U16(2460, 0x4D5E)
+      .U16(2462, 0x4F60)
+      .Bytes(2464, {0x8A, 0x9B, 0x0C, 0x1D, 0x2E, 0x3F, 0x4A, 0x5B})
+      .bytes();
+}
+
+using SectionWriter = void (*)(CWiFiProvider&, ReportStream&);
+
+class AdapterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fakeAdapterLibrary() = {};
+    library().adapterList = AdapterListOf(1, {SampleAdapter()});
+  }
+
+  FakeAdapterLibrary& library() { return fakeAdapterLibrary(); }
+  FakeAnswer& Answer(const std::string& function) { return library().answers[function]; }
+
+  // The provider over the library with `functions`, made at the first use;
+  // its current adapter is the list's first record.
+  CWiFiProvider& Provider(const std::vector<std::string>& functions = FakeAdapterLibrary::AllFunctions()) {
+    if (!provider_) {
+      library().Install(fake.libraries, functions);
+      provider_.emplace(fake.port);
+      provider_->currentAdapter = library().adapterList.data() + 4;
+      library().calls.clear();
+    }
+    return *provider_;
+  }
+
+  // What one section writes, in Latin-1.
+  std::string Write(SectionWriter section) {
+    ReportStream report;
+    section(Provider(), report);
+    return Narrow(report.text());
+  }
+
+  FakePort fake;
+  std::optional<CWiFiProvider> provider_;
+};
+
+}  // namespace wifi::testing

@@ -1,0 +1,173 @@
+// The adapter report: its rows in order, the capability switches, the
+// "AdapterInfo" pair and the walk over the adapter list.
+#include <gtest/gtest.h>
+
+#include "adapter/adapter_sections.h"
+#include "provider/report_sections.h"
+#include "tests/adapter/adapter_fixture.h"
+
+namespace wifi::testing {
+namespace {
+
+constexpr const char* kIdentity =
+    "<AdapterInstanceId>2050956331-19806-20320-8A9B0C1D2E3F4A5B-</AdapterInstanceId>"
+    "<TavikEnabled>1</TavikEnabled><MACAddress>00:A0:C9:01:02:03</MACAddress>"
+    "<AdapterProtocol>-3</AdapterProtocol><AdapterType>2</AdapterType>"
+    "<AdapterClsGUID>{4D36E972-E325-11CE-BFC1-08002BE10318}</AdapterClsGUID>"
+    "<AdapterDescription>AirLink 5120</AdapterDescription>"
+    "<AdapterName>Wireless Network Connection</AdapterName>"
+    "<PnPId><![CDATA[PCI\\VEN_1A2B&DEV_4229]]></PnPId><RegistryPath>SYSTEM\\Class\\0011</RegistryPath>";
+
+constexpr const char* kEveryCode[] = {"GAI",        "GDI",      "GAC",      "GVI",       "GAF",
+                                      "GCI",        "GPS",      "GSP",      "GCCX",      "TCPIPINFO",
+                                      "TCPIPBOUND", "IBSSPREF", "SUPRATES", "IBSSPOWER", "TXRXSTAT",
+                                      "ASSOCSTAT",  "SCANLIST"};
+
+class AdapterReportTest : public AdapterTest {
+ protected:
+  void Enable(const char* code, const char16_t* value = u"1") {
+    Provider().capabilityValues[Wide(code)] = value;
+  }
+  std::string Report() { return Write(WriteAdapterReport); }
+};
+
+TEST_F(AdapterReportTest, WithNoCodesAndOnlyTheListFunctionWritesTheAlwaysWrappers) {
+  Provider({"WifiGetAdapterList"});
+  EXPECT_EQ(Report(),
+            "<Adapter><IsAdapterSupported></IsAdapterSupported>\n<PowerSaveInfo></PowerSaveInfo>\n"
+            "<CurrentProfile></CurrentProfile>\n</Adapter>\n");
+  // Every code was looked up, and so added empty.
+  for (const char* code : kEveryCode) {
+    EXPECT_EQ(Provider().capabilityValues.count(Wide(code)), 1u) << code;
+  }
+}
+
+TEST_F(AdapterReportTest, EveryCodeOnWritesTheRowsInTableOrder) {
+  Provider({"WifiGetAdapterList"});
+  for (const char* code : kEveryCode) Enable(code);
+  EXPECT_EQ(Report(), std::string("<Adapter><IsAdapterSupported></IsAdapterSupported>\n<AdapterInfo>") + kIdentity +
+                          "</AdapterInfo>\n<AdapterFeatures></AdapterFeatures>\n<ConnectionInformation>"
+                          "<HWRadioState>0</HWRadioState><State802_1x>0</State802_1x>"
+                          "<AuthenticationStatus>0</AuthenticationStatus><AssociationStatus>0</AssociationStatus>"
+                          "</ConnectionInformation>\n<Policies></Policies>\n<SignalParams></SignalParams>\n"
+                          "<PowerSaveInfo></PowerSaveInfo>\n<CCXv2></CCXv2>\n<TCPIPInfo></TCPIPInfo>\n"
+                          "<TCPIPBound></TCPIPBound>\n<IBSSPreferences></IBSSPreferences>\n"
+                          "<SupportedRates></SupportedRates>\n<IbssTxPower></IbssTxPower>\n"
+                          "<TxRxStats></TxRxStats>\n<AssocStats></AssocStats>\n"
+                          "<CurrentProfile></CurrentProfile>\n<ScanList></ScanList>\n</Adapter>\n");
+}
+
+TEST_F(AdapterReportTest, HardwareRowsStandInsideAdapterInfoOnlyWhenItIsOn) {
+  Answer("WifiGetDeviceInfo").record = RecordBuilder(24).Bytes(0, {0, 160, 201, 1, 2, 3}).U32(20, 7).bytes();
+  const std::string device = "<CardType>7</CardType><MACAddress>00:A0:C9:01:02:03</MACAddress>";
+  const struct {
+    const char16_t* gai;
+    std::string middle;
+  } cases[] = {
+      {u"1", std::string("<AdapterInfo>") + kIdentity + device + "</AdapterInfo>\n"},
+      {u"-1", std::string("<AdapterInfo>") + kIdentity + device + "</AdapterInfo>\n"},
+      {u"", device},
+      {u"0", device},
+      {u"x1", device},
+  };
+  Provider({"WifiGetAdapterList", "WifiGetDeviceInfo"});
+  Enable("GDI");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.gai));
+    Enable("GAI", c.gai);
+    EXPECT_EQ(Report(), "<Adapter><IsAdapterSupported></IsAdapterSupported>\n" + c.middle +
+                            "<PowerSaveInfo></PowerSaveInfo>\n<CurrentProfile></CurrentProfile>\n</Adapter>\n");
+  }
+}
+
+TEST_F(AdapterReportTest, WalksTheListUpToItsCountAndAtMostTwentyRecords) {
+  const struct {
+    std::int32_t count;
+    std::size_t adapters;
+  } cases[] = {{0, 0}, {-1, 0}, {-2147483647 - 1, 0}, {1, 1}, {2, 2}, {20, 20}, {21, 20}, {2147483647, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    fakeAdapterLibrary() = {};
+    std::vector<std::vector<std::uint8_t>> records;
+    for (std::uint32_t id = 1; id <= 20; ++id) records.push_back(SampleAdapter(id));
+    library().adapterList = AdapterListOf(c.count, records);
+    provider_.reset();
+    Enable("GCI");
+    const std::string report = Report();
+
+    std::vector<std::uint32_t> ids;
+    for (const FakeCall& call : library().calls) {
+      if (call.function == "GetHwRadioState") ids.push_back(call.adapterId);
+    }
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t id = 1; id <= c.adapters; ++id) expected.push_back(id);
+    EXPECT_EQ(ids, expected);
+    std::size_t elements = 0;
+    for (auto at = report.find("<Adapter>"); at != std::string::npos; at = report.find("<Adapter>", at + 1)) {
+      ++elements;
+    }
+    EXPECT_EQ(elements, c.adapters);
+    if (c.adapters > 0) {
+      EXPECT_EQ(Provider().currentAdapter, library().adapterList.data() + 4 + (c.adapters - 1) * kAdapterRecordSize);
+    } else {
+      EXPECT_EQ(report, "");
+    }
+  }
+}
+
+TEST_F(AdapterReportTest, SectionsStaySilentWithoutLibraryOrRecords) {
+  const SectionWriter sections[] = {WriteAdapterSupport, WriteAdapterIdentity, WriteConnectionState,
+                                    WritePowerSaveInfo, WriteCurrentProfile};
+  // The library is loaded, but the list holds no record.
+  library().adapterList = AdapterListOf(0, {SampleAdapter()});
+  for (SectionWriter section : sections) EXPECT_EQ(Write(section), "");
+
+  // A list with a record, but no library.
+  library().adapterList = AdapterListOf(1, {SampleAdapter()});
+  FakePort bare;
+  CWiFiProvider provider(bare.port);
+  provider.adapterList = library().adapterList.data();
+  provider.currentAdapter = library().adapterList.data() + 4;
+  for (SectionWriter section : sections) {
+    ReportStream report;
+    section(provider, report);
+    EXPECT_EQ(report.text(), u"");
+  }
+}
+
+TEST_F(AdapterReportTest, EveryRecordCallCarriesItsSizeAndAZeroFilledRecord) {
+  const struct {
+    SectionWriter section;
+    const char* function;
+    std::uint32_t size;
+  } cases[] = {
+      {WriteCurrentProfile, "WifiGetCurrentProfile", 4736},
+      {WriteScanList, "WifiGetScanList", 4},
+      {WriteAdapterFeatures, "WifiGetAdapterFeatures", 180},
+      {WriteDeviceInfo, "WifiGetDeviceInfo", 24},
+      {WriteAdapterConfiguration, "WifiGetAdapterConfiguration", 44},
+      {WriteVersionInfo, "WifiGetVersionInfo", 516},
+      {WriteSignalParameters, "WifiGetSignalParameters", 28},
+      {WritePowerSaveInfo, "WifiGetPSPInfo", 8},
+      {WriteTcpipInfo, "WifiGetTcpipConfigInfo", 572},
+      {WriteIbssPreferences, "WifiGetIbssPreferences", 36},
+      {WriteTxRxStats, "WifiGetTxRxData", 352},
+      {WriteAssocStats, "WifiGetAssocStatistics", 76},
+  };
+  Provider();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    library().calls.clear();
+    Write(c.section);
+    ASSERT_EQ(library().calls.size(), 1u);
+    const FakeCall& call = library().calls[0];
+    EXPECT_EQ(call.function, c.function);
+    EXPECT_EQ(call.adapterId, kAdapterId);
+    EXPECT_EQ(call.request.interfaceCode, 135u);
+    EXPECT_EQ(call.request.recordSize, c.size);
+    if (c.size > 4) EXPECT_TRUE(call.recordWasZero);
+  }
+}
+
+}  // namespace
+}  // namespace wifi::testing
