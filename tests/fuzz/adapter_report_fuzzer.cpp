@@ -1,0 +1,71 @@
+// The adapter report over a library that answers with arbitrary bytes: the
+// adapter list and its count, every record, the scan list and every result
+// code, with every section code on.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+
+#include "provider/report_sections.h"
+#include "provider/report_stream.h"
+#include "provider/wifi_provider.h"
+#include "tests/adapter/fake_adapter_library.h"
+
+namespace {
+
+using wifi::testing::FakeAdapterLibrary;
+using wifi::testing::fakeAdapterLibrary;
+
+constexpr const char16_t* kEveryCode[] = {u"GAI",       u"GDI",        u"GAC",      u"GVI",      u"GAF",
+                                          u"GCI",       u"GPS",        u"GSP",      u"GCCX",     u"TCPIPINFO",
+                                          u"TCPIPBOUND", u"IBSSPREF",  u"SUPRATES", u"IBSSPOWER", u"TXRXSTAT",
+                                          u"ASSOCSTAT", u"SCANLIST"};
+
+std::uint32_t ResultCode(FuzzedDataProvider& data) {
+  switch (data.ConsumeIntegralInRange(0, 3)) {
+    case 0: return 0x80045206;  // the scan list's radio-off code
+    case 1: return data.ConsumeIntegral<std::uint32_t>();
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  FuzzedDataProvider data(bytes, size);
+  FakeAdapterLibrary& library = fakeAdapterLibrary();
+  library = {};
+
+  // The count the list claims, near its bounds or anywhere.
+  const std::int32_t count = data.ConsumeBool() ? data.ConsumeIntegralInRange<std::int32_t>(-2, 22)
+                                                : data.ConsumeIntegral<std::int32_t>();
+  for (std::size_t i = 0; i < 4; ++i) library.adapterList[i] = static_cast<std::uint8_t>(count >> (8 * i));
+  for (std::size_t record = 0; record < 3; ++record) {
+    const auto fill = data.ConsumeBytes<std::uint8_t>(data.ConsumeIntegralInRange<std::size_t>(0, wifi::kAdapterRecordSize));
+    std::copy(fill.begin(), fill.end(), library.adapterList.begin() + 4 + record * wifi::kAdapterRecordSize);
+  }
+
+  std::vector<std::string> functions{"WifiGetAdapterList"};
+  for (const std::string& function : FakeAdapterLibrary::AllFunctions()) {
+    if (function == "WifiGetAdapterList" || !data.ConsumeBool()) continue;
+    functions.push_back(function);
+    auto& answer = library.answers[function];
+    answer.result = ResultCode(data);
+    answer.value = data.ConsumeIntegral<std::int32_t>();
+    answer.record = data.ConsumeBytes<std::uint8_t>(data.ConsumeIntegralInRange<std::size_t>(0, 600));
+  }
+
+  // The scan list holds the records its count claims; the count may be negative.
+  const std::int32_t networks = data.ConsumeIntegralInRange<std::int32_t>(-2, 6);
+  library.scanList.assign(4 + static_cast<std::size_t>(networks > 0 ? networks : 0) * 88, 0);
+  for (std::size_t i = 0; i < 4; ++i) library.scanList[i] = static_cast<std::uint8_t>(networks >> (8 * i));
+  const auto fill = data.ConsumeBytes<std::uint8_t>(library.scanList.size() - 4);
+  std::copy(fill.begin(), fill.end(), library.scanList.begin() + 4);
+
+  wifi::testing::FakePort fake;
+  library.Install(fake.libraries, functions);
+  wifi::CWiFiProvider provider(fake.port);
+  for (const char16_t* code : kEveryCode) provider.capabilityValues[code] = u"1";
+  wifi::ReportStream report;
+  wifi::WriteAdapterReport(provider, report);
+  return 0;
+}
