@@ -1,6 +1,8 @@
 // SetCapabilities: records the visible capabilities' values and, from the
 // second call of a provider's life on, sets log-level registers and runs the
 // logging commands the capabilities name.
+#include <algorithm>
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>

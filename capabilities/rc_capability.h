@@ -1,6 +1,7 @@
 // One capability of a provider: its texts, its two flags and its metadata.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
