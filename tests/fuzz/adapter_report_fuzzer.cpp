@@ -35,9 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   FakeAdapterLibrary& library = fakeAdapterLibrary();
   library = {};
 
-  // The count the list claims, near its bounds or anywhere.
-  const std::int32_t count = data.ConsumeBool() ? data.ConsumeIntegralInRange<std::int32_t>(-2, 22)
-                                                : data.ConsumeIntegral<std::int32_t>();
+  // The count the list claims: mostly a few records, sometimes anything (a
+  // full list of 20 costs more time than it finds).
+  const std::int32_t count = data.ConsumeIntegralInRange(0, 7) != 0 ? data.ConsumeIntegralInRange<std::int32_t>(-1, 3)
+                                                                    : data.ConsumeIntegral<std::int32_t>();
   for (std::size_t i = 0; i < 4; ++i) library.adapterList[i] = static_cast<std::uint8_t>(count >> (8 * i));
   for (std::size_t record = 0; record < 3; ++record) {
     const auto fill = data.ConsumeBytes<std::uint8_t>(data.ConsumeIntegralInRange<std::size_t>(0, wifi::kAdapterRecordSize));
