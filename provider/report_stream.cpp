@@ -45,8 +45,10 @@ void ReportStream::UnsignedElement(std::u16string_view name, std::uint64_t value
 void ReportStream::CDataElement(std::u16string_view name, std::u16string_view value) {
   StartTag(name);
   text_.append(u"<![CDATA[");
-  for (std::size_t end; (end = value.find(u"]]>")) != std::u16string_view::npos; value.remove_prefix(end + 3)) {
+  std::size_t end;
+  while ((end = value.find(u"]]>")) != std::u16string_view::npos) {
     text_.append(value.substr(0, end)).append(u"]]]]><![CDATA[>");
+    value.remove_prefix(end + 3);
   }
   text_.append(value).append(u"]]>");
   EndTag(name);
