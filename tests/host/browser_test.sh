@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The demo's report.html in a real browser: the demo runs with a scenario that
+# holds a hostile network name, headless chromium renders the page, and the
+# DOM and a screenshot (kept in WORK) are checked.
+#   browser_test.sh <source tree> <windows build tree> <work folder>
+set -euo pipefail
+
+ROOT="$1" TREE="$2" WORK="$3"
+HERE="$ROOT/tests/host"
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+missing=()
+command -v chromium >/dev/null || missing+=(chromium)
+command -v python3 >/dev/null || missing+=(python3)
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "== installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+rm -rf "$WORK"
+mkdir -p "$WORK"
+scenario="$(printf 'Z:%s' "$HERE/browser_scenario.json" | tr / '\\')"
+SOLVIAPI_SCENARIO="$scenario" DEMO_BUNDLE="$WORK/bundle" "$ROOT/tools/demo.sh" "$TREE" >"$WORK/demo.log" 2>&1 ||
+  { cat "$WORK/demo.log"; exit 1; }
+
+browser=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,1800)
+page="file://$WORK/bundle/report.html"
+# A profile of its own for each run: a second browser on one profile hands
+# its work to the first and ends without doing it.
+"${browser[@]}" --user-data-dir="$WORK/profile-dom" --dump-dom "$page" >"$WORK/dom.html" 2>"$WORK/chromium.log"
+"${browser[@]}" --user-data-dir="$WORK/profile-shot" --screenshot="$WORK/report.png" "$page" >>"$WORK/chromium.log" 2>&1
+python3 "$HERE/check_rendering.py" "$HERE/browser_scenario.json" "$WORK/dom.html" "$WORK/report.png"
+echo "screenshot: $WORK/report.png"

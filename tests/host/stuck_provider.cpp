@@ -1,0 +1,42 @@
+// A provider that offers one capability and then never hands out a report:
+// GenerateReport always asks for a buffer no larger than the one it got.
+// Built once with every ordinal and once without RegisterCallbacks.
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr char16_t kCapabilities[] =
+    u"<Capabilities><Capability><Name>GENREG</Name><Value>0</Value></Capability></Capabilities>";
+constexpr char16_t kInfo[] = u"<Providers><Provider><Name>Stuck</Name></Provider></Providers>";
+
+void CopyOut(const char16_t* text, std::size_t units, char16_t* buffer, std::uint64_t* length) {
+  if (buffer == nullptr || length == nullptr) return;
+  std::memcpy(buffer, text, units * sizeof(char16_t));
+  *length = units - 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+std::uint32_t Initialize(const char16_t*) { return 0; }
+std::uint32_t RegisterCallbacks(void*) { return 0; }
+std::uint32_t StartLogging() { return 0; }
+std::uint32_t StopLogging() { return 0; }
+std::uint32_t GenerateReport(std::uint32_t, char16_t*, std::uint64_t* length) {
+  *length = 0;
+  return 1;
+}
+std::uint32_t Uninitialize() { return 0; }
+std::uint32_t EnumCapabilities(char16_t* buffer, std::uint64_t* length) {
+  CopyOut(kCapabilities, sizeof kCapabilities / sizeof(char16_t), buffer, length);
+  return 0;
+}
+std::uint32_t SetCapabilities(const char16_t*, void*) { return 0; }
+std::uint32_t GetProviderInfo(char16_t* buffer, std::uint64_t* length) {
+  CopyOut(kInfo, sizeof kInfo / sizeof(char16_t), buffer, length);
+  return 0;
+}
+
+}  // extern "C"

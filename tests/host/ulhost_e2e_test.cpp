@@ -1,0 +1,279 @@
+// ulhost.exe run as a support engineer runs it: its exit codes and messages,
+// the bundle it leaves behind, and what it changes on the machine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace wifi::e2e {
+namespace {
+
+struct Outcome {
+  DWORD exitCode = 0;
+  std::string output;  // standard output and error together
+};
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+std::wstring Quoted(const std::wstring& argument) { return L"\"" + argument + L"\""; }
+
+Outcome Ulhost(const std::vector<std::wstring>& arguments, const std::wstring& directory) {
+  std::wstring commandLine = Quoted(BinaryPath(L"demo\\ulhost.exe"));
+  for (const std::wstring& argument : arguments) commandLine += L" " + Quoted(argument);
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+  Handle reader(readEnd), writer(writeEnd);
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  PROCESS_INFORMATION process{};
+  Outcome run;
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      directory.c_str(), &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << Narrow(commandLine);
+    return run;
+  }
+  Handle processHandle(process.hProcess), thread(process.hThread);
+  writer.reset();  // the child holds the only write end now, so reading ends with it
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) run.output.append(buffer, got);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  GetExitCodeProcess(process.hProcess, &run.exitCode);
+  return run;
+}
+
+std::string Utf16Bytes(const std::wstring& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const wchar_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+// A configuration of the test's own: its report size estimate, GENREG, and a
+// log-level register under HKEY_CURRENT_USER with its "Warn" switch.
+std::wstring Config(int estimatedSize, int genreg) {
+  return L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<Providers><Provider><DLL>WiFiProvider.dll</DLL>"
+         L"<Name>WiFiProvider</Name><DisplayName>Test provider</DisplayName><EstimatedReportSize>" +
+         std::to_wstring(estimatedSize) +
+         L"</EstimatedReportSize><Capabilities>"
+         L"<Capability><Name>GENREG</Name><Value>" + std::to_wstring(genreg) + L"</Value></Capability>"
+         L"<Capability><Name>GAI</Name><Value>1</Value></Capability>"
+         L"<Capability><Name>SCANLIST</Name><Value>1</Value></Capability>"
+         L"<Capability><Name>LOGREG</Name><DisplayName>Log level</DisplayName><Value>7</Value><MetaData>"
+         L"<DataType>3</DataType><Reference>1</Reference>"
+         L"<RefPath>HKEY_CURRENT_USER\\Software\\ZelqoHostTest|Level</RefPath></MetaData></Capability>"
+         L"<Capability><Name>LOGWARN</Name><DisplayName>Warn</DisplayName><Value>1</Value><MetaData>"
+         L"<DataType>1</DataType><Reference>0</Reference><DependentTag>LOGREG</DependentTag></MetaData>"
+         L"</Capability></Capabilities>\n</Provider></Providers>\n";
+}
+
+DWORD Level() {
+  DWORD value = 0, size = sizeof value;
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\ZelqoHostTest", L"Level", RRF_RT_REG_DWORD, nullptr,
+                         &value, &size),
+            ERROR_SUCCESS);
+  return value;
+}
+
+class UlhostE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseScenario(L"");
+    work.WriteFile(L"config.xml", Utf16Bytes(Config(1000000, 0)));
+  }
+  std::wstring In(const wchar_t* relative) const { return work.path() + L"\\" + relative; }
+  Outcome Ulhost(std::vector<std::wstring> arguments) const { return e2e::Ulhost(arguments, work.path()); }
+
+  ScopedDirectory work;
+};
+
+TEST_F(UlhostE2E, EachUsageErrorExitsWithTwoAndNamesTheProblem) {
+  work.WriteFile(L"empty.xml", Utf16Bytes(L"<Providers><Provider><Name>X</Name></Provider></Providers>"));
+  const struct {
+    std::vector<std::wstring> arguments;
+    const char* message;
+  } cases[] = {
+      {{L"frobnicate"}, "unknown command frobnicate"},
+      {{L"caps", L"--verbose"}, "unknown option --verbose"},
+      {{L"report"}, "report needs --out DIR"},
+      {{L"apply"}, "apply needs at least one --set"},
+      {{L"report", L"--out", In(L"out"), L"--set", L"GENREGG=1", L"--config", In(L"config.xml")},
+       "offers no capability GENREGG; nearest: GENREG"},
+      {{L"caps", L"--config", In(L"absent.xml")}, "absent.xml is missing"},
+      {{L"info", L"--config", In(L"empty.xml")}, "empty.xml offers no capabilities"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.arguments.front()));
+    const Outcome run = Ulhost(c.arguments);
+    EXPECT_EQ(run.exitCode, 2u) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+  EXPECT_FALSE(FileExists(In(L"out"))) << "a refused report leaves no folder";
+}
+
+TEST_F(UlhostE2E, HelpDocumentsTheExitCodes) {
+  const Outcome run = Ulhost({L"--help"});
+  EXPECT_EQ(run.exitCode, 0u);
+  for (const char* line : {"0  success", "1  the provider or the machine failed", "2  bad usage"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(UlhostE2E, ProviderAndMachineFailuresExitWithOne) {
+  work.WriteFile(L"blocker", "a file where the output folder should go");
+  const std::wstring config = In(L"config.xml");
+  const struct {
+    std::vector<std::wstring> arguments;
+    std::string message;
+  } cases[] = {
+      {{L"caps", L"--config", config, L"--provider", In(L"nowhere.dll")},
+       "cannot load the provider " + Narrow(In(L"nowhere.dll")) + ": "},
+      {{L"caps", L"--config", config, L"--provider", BinaryPath(L"tests\\host\\lacking_provider.dll")},
+       "lacks ordinal 3 (RegisterCallbacks)"},
+      {{L"report", L"--config", config, L"--out", In(L"blocker\\bundle")}, "cannot create the output folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Outcome run = Ulhost(c.arguments);
+    EXPECT_EQ(run.exitCode, 1u) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(UlhostE2E, AFailedBundleSaysSoInItsSummary) {
+  work.WriteFile(L"out\\summary.txt", "Wi-Fi support bundle: complete\n");
+  const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--provider",
+                          BinaryPath(L"tests\\host\\stuck_provider.dll")});
+  EXPECT_EQ(run.exitCode, 1u) << run.output;
+  const std::string summary = ReadFileBytes(In(L"out\\summary.txt"));
+  EXPECT_EQ(summary.rfind("Wi-Fi support bundle: INCOMPLETE: GenerateReport asked for a buffer of 0", 0), 0u)
+      << summary;
+}
+
+TEST_F(UlhostE2E, BundleHoldsTheNamedFilesListsTheMissingAndRemovesTheProvidersOwn) {
+  work.WriteFile(L"install\\UnifiedLogging\\SolviLog.log", "service started\r\n");
+  ScopedKey wireless(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Zelqo\\Wireless");
+  wireless.SetString(L"InstallDir", In(L"install\\"));
+  work.WriteFile(L"config.xml", Utf16Bytes(Config(1000000, 1)));
+
+  const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")});
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+
+  EXPECT_EQ(ReadFileBytes(In(L"out\\files\\01-SolviLog.log")), "service started\r\n");
+  const std::string index = ReadFileBytes(In(L"out\\files\\index.txt"));
+  EXPECT_NE(index.find(Narrow(In(L"install\\UnifiedLogging\\ds-debug.log")) + "\t-\tmissing\n"), std::string::npos)
+      << index;
+  const wchar_t* made[] = {L"RegOutput_WirelessCommon.txt", L"RegOutput_Wireless.txt",
+                           L"RegOutput_WindowsUninstall.txt", L"RegOutput_WiMax.txt", L"RegOutput_Drivers.xml"};
+  for (int i = 0; i < 5; ++i) {
+    const std::wstring bundled = L"out\\files\\0" + std::to_wstring(i + 3) + L"-" + made[i];
+    SCOPED_TRACE(Narrow(bundled));
+    EXPECT_FALSE(ReadFileBytes(In(bundled.c_str())).empty());
+    EXPECT_FALSE(FileExists(In(L"TEMP\\") + made[i])) << "the original goes once it is copied";
+  }
+  EXPECT_FALSE(FileExists(In(L"TEMP"))) << "the folder made for the registry files goes with them";
+
+  const std::string summary = ReadFileBytes(In(L"out\\summary.txt"));
+  EXPECT_EQ(summary.rfind("Wi-Fi support bundle: complete\n", 0), 0u) << summary;
+  EXPECT_NE(summary.find("6 collected, 1 not collected"), std::string::npos) << summary;
+  EXPECT_NE(run.output.find(summary), std::string::npos) << "the summary is also printed: " << run.output;
+  EXPECT_EQ(ReadFileBytes(In(L"out\\report.xml")).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WiFiProvider>", 0), 0u);
+}
+
+TEST_F(UlhostE2E, OneReportCallWhenTheEstimateSufficesTwoWhenItIsTooSmall) {
+  const struct {
+    int estimate;
+    const char* calls;
+  } cases[] = {{1000000, "1 GenerateReport call\n"}, {10, "2 GenerateReport calls\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.estimate);
+    work.WriteFile(L"config.xml", Utf16Bytes(Config(c.estimate, 0)));
+    const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")});
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_NE(ReadFileBytes(In(L"out\\summary.txt")).find(c.calls), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(UlhostE2E, ApplyChangesALevelRegisterAndReportDoesNot) {
+  ScopedKey levels(HKEY_CURRENT_USER, L"Software\\ZelqoHostTest");
+  levels.SetDword(L"Level", 7);
+
+  const Outcome report = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--set", L"LOGWARN=0"});
+  EXPECT_EQ(report.exitCode, 0u) << report.output;
+  EXPECT_EQ(Level(), 7u) << "a report records values only";
+
+  const Outcome apply = Ulhost({L"apply", L"--config", In(L"config.xml"), L"--set", L"LOGWARN=0"});
+  EXPECT_EQ(apply.exitCode, 0u) << apply.output;
+  EXPECT_EQ(Level(), 5u) << "Warn (2) taken off the mask 7";
+  EXPECT_NE(apply.output.find("LOGWARN = 0: sets the Warn level of HKEY_CURRENT_USER\\Software\\ZelqoHostTest|Level"),
+            std::string::npos)
+      << apply.output;
+}
+
+TEST_F(UlhostE2E, CapsAndInfoShowTheConfiguration) {
+  const Outcome caps = Ulhost({L"caps", L"--config", In(L"config.xml")});
+  EXPECT_EQ(caps.exitCode, 0u) << caps.output;
+  EXPECT_TRUE(std::regex_search(caps.output, std::regex("\nLOGWARN +Warn +1\n"))) << caps.output;
+  const Outcome info = Ulhost({L"info", L"--config", In(L"config.xml")});
+  EXPECT_EQ(info.exitCode, 0u) << info.output;
+  for (const char* line : {"\nDisplay name: +Test provider\n", "\nEstimated report size: +1000000\n",
+                           "\nInitial wait: +2000 ms\n"}) {
+    EXPECT_TRUE(std::regex_search(info.output, std::regex(line))) << line << " in " << info.output;
+  }
+}
+
+// Network names come from the air, and the report does not escape its texts.
+TEST_F(UlhostE2E, HostileNetworkNameStaysText) {
+  work.WriteFile(L"scenario.json", R"({"adapters": [{"AdapterId": 1, "AdapterName": "Lab",
+    "functions": {"WifiGetScanList": {"result": 0, "networks": [{"SSID": "<img src=x onerror=alert(1)>",
+    "RSSI": -40, "Channel": 6}]}}}]})");
+  const ScopedEnvironment scenario(L"SOLVIAPI_SCENARIO", In(L"scenario.json"));
+  const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")});
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(ReadFileBytes(In(L"out\\summary.txt")).find("Report:        well-formed XML"), std::string::npos);
+  const std::string page = ReadFileBytes(In(L"out\\report.html"));
+  EXPECT_NE(page.find("<td class=\"ssid\">&lt;img src=x onerror=alert(1)&gt;</td>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("<img"), std::string::npos);
+}
+
+TEST_F(UlhostE2E, AnIllFormedReportIsKeptAndShownEscaped) {
+  work.WriteFile(L"scenario.json", R"({"adapters": [{"AdapterId": 1, "AdapterName": "Lab & <Test>"}]})");
+  const ScopedEnvironment scenario(L"SOLVIAPI_SCENARIO", In(L"scenario.json"));
+  const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--set", L"GENREG=1"});
+  EXPECT_EQ(run.exitCode, 0u) << "the bundle is complete; the report is the provider's";
+
+  const std::string xml = ReadFileBytes(In(L"out\\report.xml"));
+  const std::size_t at = xml.find("<AdapterName>Lab & <Test></AdapterName>");
+  ASSERT_NE(at, std::string::npos) << "kept as it came: " << xml;
+  const auto line = 1 + std::count(xml.begin(), xml.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  const std::string summary = ReadFileBytes(In(L"out\\summary.txt"));
+  EXPECT_NE(summary.find("NOT well-formed XML: "), std::string::npos) << summary;
+  EXPECT_NE(summary.find("at line " + std::to_string(line) + ", column "), std::string::npos) << summary;
+
+  const std::string page = ReadFileBytes(In(L"out\\report.html"));
+  EXPECT_NE(page.find("id=\"not-well-formed\""), std::string::npos);
+  EXPECT_NE(page.find("&lt;AdapterName&gt;Lab &amp; &lt;Test&gt;&lt;/AdapterName&gt;"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"mono\">TEMP\\RegOutput_Drivers.xml</td>"), std::string::npos)
+      << "the files are still found" << page;
+}
+
+}  // namespace
+}  // namespace wifi::e2e
