@@ -39,8 +39,10 @@ h3{font-size:13px;text-transform:uppercase;letter-spacing:.6px;color:var(--muted
 .card{background:var(--paper);border:1px solid var(--line);border-radius:10px;padding:18px 20px;margin:18px 0;
 box-shadow:0 1px 2px rgba(20,30,50,.05)}
 .sub{color:var(--muted);margin:0 0 14px}
-.grid{display:grid;grid-template-columns:repeat(auto-fit,minmax(250px,1fr));gap:14px;margin-bottom:14px}
+.grid{display:grid;grid-template-columns:repeat(auto-fit,minmax(200px,1fr));gap:14px;margin-bottom:14px}
 .panel{border:1px solid var(--line);border-radius:8px;padding:12px 14px}
+.grid.adapter-top{grid-template-columns:1.7fr 1fr 1.15fr 1.15fr}
+@media (max-width:900px){.grid.adapter-top{grid-template-columns:1fr 1fr}}
 dl{display:grid;grid-template-columns:max-content 1fr;gap:3px 12px;margin:0}
 dt{color:var(--muted)}dd{margin:0;overflow-wrap:anywhere}
 .mono,.mono *{font-family:ui-monospace,"Cascadia Mono",Consolas,"DejaVu Sans Mono",monospace;font-size:12.5px}
@@ -208,6 +210,7 @@ void ConnectionPanel(std::string& out, const XmlElement& adapter) {
       out += Badge(*authenticated != 0, *authenticated != 0 ? "Authenticated" : "Not authenticated");
     }
   }
+  if (HasError(signal)) out += Badge(false, "No signal readings");
   out += "</p>";
   Fields fields;
   if (connection != nullptr) fields.push_back({"802.1X state", connection->ChildText(u"State802_1x")});
@@ -217,7 +220,6 @@ void ConnectionPanel(std::string& out, const XmlElement& adapter) {
                                  {"Missed beacons %", signal->ChildText(u"PctMissedBeacons")},
                                  {"Transmit retries %", signal->ChildText(u"PctTxRetries")},
                                  {"CRC errors", signal->ChildText(u"CRCUL_ERRORs")}});
-    if (HasError(signal)) fields.push_back({"Signal", u"not available (the call failed)"});
   }
   if (power != nullptr) fields.push_back({"Power-save mode", power->ChildText(u"PowerSaveMode")});
   DefinitionList(out, fields);
@@ -243,8 +245,8 @@ void ProfilePanel(std::string& out, const XmlElement& adapter) {
   DefinitionList(out, {{"Profile", profile->ChildText(u"ProfileName")},
                        {"SSID", SsidText(profile->Child(u"SSID"))},
                        {"Mode", mode ? (*mode == 1 ? u"Infrastructure" : u"Ad hoc") : u""},
-                       {"Authentication mode", profile->ChildText(u"AuthMode")},
-                       {"Encryption mode", profile->ChildText(u"EncMode")},
+                       {"Auth mode", profile->ChildText(u"AuthMode")},
+                       {"Cipher mode", profile->ChildText(u"EncMode")},
                        {"802.1X", profile->ChildText(u"Dot1xAlgorithm")}});
   out += "</div>";
 }
@@ -299,7 +301,9 @@ void ChannelChart(std::string& out, const char* title, std::vector<int> axis,
   std::sort(axis.begin(), axis.end());
   int most = 1;
   for (const auto& [channel, count] : counts) most = std::max(most, count);
-  const int step = 26, height = 90, top = 14, width = static_cast<int>(axis.size()) * step + 10;
+  // One width for both bands, so their bars stand at one scale on the page.
+  const int width = 660, height = 90, top = 14;
+  const int step = (width - 10) / static_cast<int>(axis.size());
   out += "<div><h3>";
   out += title;
   out += "</h3><svg viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height + top + 18) +
@@ -440,7 +444,7 @@ void RateChart(std::string& out, const XmlElement& adapter) {
   }
   long long most = 1;
   for (const Row& row : rows) most = std::max({most, row.tx, row.rx});
-  const int rowHeight = 26, labelWidth = 64, barWidth = 420;
+  const int rowHeight = 26, labelWidth = 80, barWidth = 860;
   const int height = static_cast<int>(rows.size()) * rowHeight + 8;
   out += "<p class=\"legend\"><i style=\"background:var(--tx)\"></i>transmitted<i style=\"background:var(--rx)\">"
          "</i>received</p><svg viewBox=\"0 0 " + std::to_string(labelWidth + barWidth + 90) + " " +
@@ -480,7 +484,7 @@ void AdapterCard(std::string& out, const XmlElement& adapter, std::size_t index)
   out += "<article class=\"card adapter\"><h2 class=\"adapter-name\">" + H(AdapterTitle(adapter, index)) + "</h2>";
   const std::u16string description = Identity(adapter, u"AdapterDescription");
   out += "<p class=\"sub\">" + (description.empty() ? std::string("&nbsp;") : H(description)) + "</p>";
-  out += "<div class=\"grid\">";
+  out += "<div class=\"grid adapter-top\">";
   IdentityPanel(out, adapter);
   VersionPanel(out, adapter);
   ConnectionPanel(out, adapter);
