@@ -74,8 +74,8 @@ void UseScenario(const std::wstring& jsonPath) {
 }
 
 ProviderDll::ProviderDll() {
-  module_ = LoadLibraryW((ExeDirectory() + L"\\WiFiProvider.dll").c_str());
-  EXPECT_NE(module_, nullptr) << "WiFiProvider.dll beside the test program";
+  module_ = LoadLibraryW(FromUnixPath(WIFI_PROVIDER_DLL, nullptr).c_str());
+  EXPECT_NE(module_, nullptr) << WIFI_PROVIDER_DLL;
   if (module_ == nullptr) return;
   Initialize = Ordinal<InitializeFn>(module_, 1);
   RegisterCallbacks = Ordinal<RegisterCallbacksFn>(module_, 3);
