@@ -4,7 +4,9 @@
 #include "host/text_encoding.h"
 
 namespace ulhost {
+namespace {
 
+// The system's text for an error code, without its trailing line break.
 std::string SystemMessage(DWORD error) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
@@ -19,6 +21,8 @@ std::string SystemMessage(DWORD error) {
   if (message.empty()) return "error " + std::to_string(error);
   return ToUtf8(message) + " (error " + std::to_string(error) + ")";
 }
+
+}  // namespace
 
 ProviderLibrary::ProviderLibrary(const std::filesystem::path& path)
     : path_(ToUtf8(path.u16string())) {

@@ -60,7 +60,4 @@ class ProviderLibrary {
   std::uint32_t (*getProviderInfo_)(char16_t*, std::uint64_t*) = nullptr;
 };
 
-// The system's text for an error code, without its trailing line break.
-std::string SystemMessage(DWORD error);
-
 }  // namespace ulhost
