@@ -135,10 +135,11 @@ class Settings {
 
   // The host's command lines are run as given, through the interpreter of
   // the system directory, never one found on the search path; a line that
-  // outgrew its limit is not run at all rather than cut.
+  // outgrew its limit is not run at all rather than cut. "/s" with the outer
+  // quotes keeps a command that begins with a quoted path intact.
   void Run(const std::u16string& command) {
     if (command.size() > kCommandLimit) return;
-    port_.processes.RunAndWait(port_.environment.SystemDirectory() + u"\\cmd.exe", u"cmd.exe /c " + command);
+    port_.processes.RunAndWait(port_.environment.SystemDirectory() + u"\\cmd.exe", u"cmd.exe /s /c \"" + command + u"\"");
   }
 
   void SwitchLevel(const Action& c) {

@@ -83,7 +83,7 @@ TEST_F(SettingsTest, FirstCallRecordsValuesOnly) {
   EXPECT_TRUE(provider.capabilityPaths.empty());
 
   provider.SetCapabilities(text.c_str());
-  EXPECT_EQ(CommandLines(), Lines{u"cmd.exe /c start.cmd 3"});
+  EXPECT_EQ(CommandLines(), Lines{u"cmd.exe /s /c \"start.cmd 3\""});
   EXPECT_FALSE(fake.registry.calls.empty());
 }
 
@@ -128,12 +128,12 @@ TEST_F(SettingsTest, CommandCapabilityRunsItsCommandsAndRecordsItsPath) {
                          {u"CATEGORY", u"5", Contributor(u"cisco-fast-logging")}});
   };
   Configure(text(u"1"));
-  EXPECT_EQ(CommandLines(), Lines{u"cmd.exe /c start.cmd 3 5"});
+  EXPECT_EQ(CommandLines(), Lines{u"cmd.exe /s /c \"start.cmd 3 5\""});
   EXPECT_EQ(provider.capabilityPaths[u"CISCO-FAST-LOGGING"], u"C:\\logs\\x.log");
   EXPECT_EQ(provider.dependentKeys, (std::vector<std::int32_t>{3, 5}));
   fake.processes.runs.clear();
   provider.SetCapabilities(text(u"0").c_str());
-  EXPECT_EQ(CommandLines(), Lines{u"cmd.exe /c stop.cmd"});
+  EXPECT_EQ(CommandLines(), Lines{u"cmd.exe /s /c \"stop.cmd\""});
 }
 
 TEST_F(SettingsTest, CommandVariants) {
@@ -144,27 +144,27 @@ TEST_F(SettingsTest, CommandVariants) {
     std::u16string path;
   } cases[] = {
       {"no separator, on", {{u"C", u"1", Command(u"run.cmd #LOG_LEVEL")}, {u"L", u"4", Contributor(u"C")}},
-       {u"cmd.exe /c run.cmd 4"}, u""},
+       {u"cmd.exe /s /c \"run.cmd 4\""}, u""},
       {"no separator, off", {{u"C", u"0", Command(u"run.cmd")}, {u"L", u"4", Contributor(u"C")}}, {}, u""},
       {"no contributors", {{u"C", u"1", Command(u"on|off|p")}}, {}, u"p"},
-      {"runs of separators", {{u"C", u"2", Command(u"||on|||off||p|extra")}}, {u"cmd.exe /c off"}, u"p"},
+      {"runs of separators", {{u"C", u"2", Command(u"||on|||off||p|extra")}}, {u"cmd.exe /s /c \"off\""}, u"p"},
       {"value other than 1 without off-command", {{u"C", u"", Command(u"on")}}, {}, u""},
       {"one contributor needs no category", {{u"C", u"1", Command(u"a #LOG_LEVEL #LOG_LEVEL|b")},
                                             {u"L", u"-7", Contributor(u"C")}},
-       {u"cmd.exe /c a -7 -7"}, u""},
+       {u"cmd.exe /s /c \"a -7 -7\""}, u""},
       {"one contributor, category asked", {{u"C", u"1", Command(u"a #CATEGORY_LEVEL|b")}, {u"L", u"2", Contributor(u"C")}},
        {}, u""},
       {"itself a contributor, invisible",
        {{u"C", u"1", u"<Visibility>0</Visibility>" + Meta(u"<Reference>2</Reference><RefPath>go #LOG_LEVEL</RefPath>"
                                                           u"<DependentTag>C</DependentTag>")}},
-       {u"cmd.exe /c go 1"}, u""},
+       {u"cmd.exe /s /c \"go 1\""}, u""},
       {"too long after replacing", {{u"C", u"1", Command(std::u16string(248, u'x') + u" #LOG_LEVEL")},
                                     {u"L", u"-1234567890", Contributor(u"C")}},
        {}, u""},
       {"reference too long to hold", {{u"C", u"0", Command(u"on|off|" + std::u16string(260, u'p'))}}, {}, u""},
       {"just fits", {{u"C", u"1", Command(std::u16string(248, u'x') + u" #LOG_LEVEL")},
                      {u"L", u"1234567890", Contributor(u"C")}},
-       {u"cmd.exe /c " + std::u16string(248, u'x') + u" 1234567890"}, u""},
+       {u"cmd.exe /s /c \"" + std::u16string(248, u'x') + u" 1234567890\""}, u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

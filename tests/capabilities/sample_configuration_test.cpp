@@ -89,7 +89,7 @@ TEST_F(SampleConfiguration, SecondSettingSetsTheLevelsAndRunsTheCiscoCommands) {
   ASSERT_EQ(fake.processes.runs.size(), 3u);
   for (const auto& run : fake.processes.runs) {
     EXPECT_EQ(run.application, u"C:\\windows\\system32\\cmd.exe");
-    EXPECT_EQ(run.commandLine.rfind(u"cmd.exe /c echo ", 0), 0u) << testing::Narrow(run.commandLine);
+    EXPECT_EQ(run.commandLine.rfind(u"cmd.exe /s /c \"echo ", 0), 0u) << testing::Narrow(run.commandLine);
   }
   for (const char16_t* name : {u"CISCO-FAST-LOGGING", u"CISCO-PEAP-LOGGING", u"CISCO-LEAP-LOGGING"}) {
     EXPECT_NE(provider.capabilityPaths[name], u"") << testing::Narrow(name);
