@@ -240,6 +240,28 @@ TEST_F(UlhostE2E, CapsAndInfoShowTheConfiguration) {
   }
 }
 
+// A text from the adapter that closes its elements and names a removable
+// file must neither have it copied nor deleted, well-formed or not.
+TEST_F(UlhostE2E, FileElementsInsideAdapterTextsAreNotActedOn) {
+  work.WriteFile(L"victim.txt", "keep me");
+  std::string victim = Narrow(In(L"victim.txt"));
+  std::string escaped;
+  for (const char c : victim) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  const std::string injected = "x</RegistryPath></AdapterInfo></Adapter><RC_FILE_TAG CLEANUP=\\\"1\\\">" +
+                               escaped + "</RC_FILE_TAG><Adapter><AdapterInfo><RegistryPath>y";
+  for (const char* name : {"Lab", "Lab & Test"}) {
+    SCOPED_TRACE(name);
+    work.WriteFile(L"scenario.json", std::string(R"({"adapters": [{"AdapterId": 1, "AdapterName": ")") + name +
+                                         R"(", "RegistryPath": ")" + injected + R"("}]})");
+    const ScopedEnvironment scenario(L"SOLVIAPI_SCENARIO", In(L"scenario.json"));
+    const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")});
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+    ASSERT_NE(ReadFileBytes(In(L"out\\report.xml")).find(victim + "</RC_FILE_TAG>"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(In(L"victim.txt")), "keep me");
+    EXPECT_EQ(ReadFileBytes(In(L"out\\files\\index.txt")).find("victim.txt"), std::string::npos);
+  }
+}
+
 // Network names come from the air, and the report does not escape its texts.
 TEST_F(UlhostE2E, HostileNetworkNameStaysText) {
   work.WriteFile(L"scenario.json", R"({"adapters": [{"AdapterId": 1, "AdapterName": "Lab",
