@@ -1,5 +1,7 @@
 #include "registry_xml/registry_xml_element.h"
 
+#include <algorithm>
+
 #include "registry_xml/attribute_text.h"
 #include "registry_xml/registry_xml_writer.h"
 
@@ -12,13 +14,24 @@ void RegistryXmlElement::SetAttribute(std::string_view attributeName, std::strin
       return;
     }
   }
+  // Room for the three attributes of a value element at once.
+  if (attributeNames.empty()) {
+    attributeNames.reserve(3);
+    attributeValues.reserve(3);
+  }
   attributeNames.emplace_back(attributeName);
   attributeValues.emplace_back(value);
 }
 
 std::string RegistryXmlElement::Line(std::int32_t depth, std::string_view open, bool withAttributes,
                                      std::string_view close) const {
-  std::string line = MakeIndent(depth);
+  std::size_t size = static_cast<std::size_t>(std::max(depth, 0)) + open.size() + name.size() + close.size() + 2;
+  if (withAttributes) {
+    for (std::size_t at = 0; at < attributeNames.size(); ++at) size += attributeNames[at].size() + attributeValues[at].size() + 4;
+  }
+  std::string line;
+  line.reserve(size);
+  line += MakeIndent(depth);
   line += open;
   line += name;
   if (withAttributes) {

@@ -6,6 +6,10 @@
 
 namespace wifi {
 
+namespace {
+constexpr std::size_t kBlockSize = 64 * 1024;
+}  // namespace
+
 void RegistryXmlWriter::SetFileName(std::string name) {
   if (!isOpen) fileName = std::move(name);
 }
@@ -28,11 +32,18 @@ void RegistryXmlWriter::Write(std::string_view line) {
     declaration.WriteProcessingInstruction(*this);
     depth = saved;
   }
+  pending.append(line);
+  if (pending.size() >= kBlockSize) Flush();
+}
+
+void RegistryXmlWriter::Flush() {
   // Nobody expects a result from a line: a short write leaves the file short.
-  file.Write(line.data(), line.size());
+  if (!pending.empty()) file.Write(pending.data(), pending.size());
+  pending.clear();
 }
 
 void RegistryXmlWriter::Close() {
+  Flush();
   if (isOpen) file.reset();
   depth = 0;
   isOpen = false;

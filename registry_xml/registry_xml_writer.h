@@ -1,5 +1,7 @@
 // The registry export's file: created on the first line, the XML declaration
-// in front of everything, one line per tag.
+// in front of everything, one line per tag. Lines reach the file in blocks,
+// at the latest on Close or destruction: a line per system call would cost
+// more than the registry walk that produces them.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@ class RegistryXmlWriter {
       : files_(files), codePages_(codePages) {}
   RegistryXmlWriter(const RegistryXmlWriter&) = delete;
   RegistryXmlWriter& operator=(const RegistryXmlWriter&) = delete;
-  virtual ~RegistryXmlWriter() = default;
+  virtual ~RegistryXmlWriter() { Flush(); }
 
   // Narrow path in the ANSI code page; ignored once the file is open.
   void SetFileName(std::string name);
@@ -32,12 +34,15 @@ class RegistryXmlWriter {
   std::int32_t depth = 0;
 
  private:
+  void Flush();
+
   platform::Files& files_;
   platform::CodePages& codePages_;
   platform::OpenFile file;
   bool isOpen = false;
   bool declarationWritten = false;
   std::string fileName;
+  std::string pending;  // lines not yet handed to the file
 };
 
 }  // namespace wifi

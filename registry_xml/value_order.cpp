@@ -10,6 +10,7 @@
 #include "registry_xml/value_order.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace wifi {
@@ -38,30 +39,33 @@ bool NameLess(const RegistryValueRecord& a, const RegistryValueRecord& b) {
 }  // namespace
 
 void OrderValueRecords(std::vector<RegistryValueRecord>& records) {
-  std::vector<std::vector<RegistryValueRecord>> groups(1);
-  std::vector<RegistryValueRecord> defaults;
-  std::vector<RegistryValueRecord> after;
-  for (auto& record : records) {
-    const int order = CompareNoCase(record.name, kDefaultValueName);
-    if (order == 0) {
-      defaults.push_back(std::move(record));
-      groups.emplace_back();
-    } else if (order > 0) {
-      after.push_back(std::move(record));
-    } else {
-      groups.back().push_back(std::move(record));
-    }
+  // Each record's group: the number of "(Default)" records before it, or
+  // for a name sorting after "(default)", the last group. A "(Default)"
+  // record closes its group.
+  struct Place {
+    std::uint32_t group;
+    bool isDefault;
+  };
+  std::vector<Place> places(records.size());
+  std::uint32_t defaults = 0;
+  for (std::size_t at = 0; at < records.size(); ++at) {
+    const int order = CompareNoCase(records[at].name, kDefaultValueName);
+    places[at] = {order == 0 ? defaults++ : order < 0 ? defaults : UINT32_MAX, order == 0};
   }
-  groups.back().insert(groups.back().end(), std::make_move_iterator(after.begin()),
-                       std::make_move_iterator(after.end()));
+  for (Place& place : places) place.group = std::min(place.group, defaults);
 
-  records.clear();
-  for (std::size_t group = 0; group < groups.size(); ++group) {
-    std::stable_sort(groups[group].begin(), groups[group].end(), NameLess);
-    records.insert(records.end(), std::make_move_iterator(groups[group].begin()),
-                   std::make_move_iterator(groups[group].end()));
-    if (group < defaults.size()) records.push_back(std::move(defaults[group]));
-  }
+  std::vector<std::uint32_t> sequence(records.size());
+  for (std::size_t at = 0; at < sequence.size(); ++at) sequence[at] = static_cast<std::uint32_t>(at);
+  std::stable_sort(sequence.begin(), sequence.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (places[a].group != places[b].group) return places[a].group < places[b].group;
+    if (places[a].isDefault != places[b].isDefault) return places[b].isDefault;
+    return NameLess(records[a], records[b]);
+  });
+
+  std::vector<RegistryValueRecord> ordered;
+  ordered.reserve(records.size());
+  for (std::uint32_t at : sequence) ordered.push_back(std::move(records[at]));
+  records = std::move(ordered);
 }
 
 }  // namespace wifi

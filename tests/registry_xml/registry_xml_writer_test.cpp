@@ -49,6 +49,7 @@ TEST_F(RegistryXmlWriterTest, TagFormsAndDepth) {
   inner.WriteEndTag(writer);
   outer.WriteEndTag(writer);
   EXPECT_EQ(writer.depth, 0);
+  writer.Close();
   EXPECT_EQ(File(), std::string(kDeclaration) +
                         " <Outer name=\"o\">\r\n"
                         "  <Inner a=\"2\" b=\"\"/>\r\n"
@@ -62,6 +63,7 @@ TEST_F(RegistryXmlWriterTest, DeclarationIsNeverIndentedAndKeepsTheDepth) {
   writer.depth = 4;
   writer.Write("first\r\n");
   EXPECT_EQ(writer.depth, 4);
+  writer.Close();
   EXPECT_EQ(File(), std::string(kDeclaration) + "first\r\n");
 }
 
@@ -70,6 +72,7 @@ TEST_F(RegistryXmlWriterTest, WriteAfterCloseStartsTheFileAnew) {
   writer.Close();
   writer.SetFileName("TEMP\\other.xml");  // taken: the file is closed again
   writer.Write("new\r\n");
+  writer.Close();
   EXPECT_EQ(fake.files.contents[u"TEMP\\other.xml"], std::string(kDeclaration) + "new\r\n");
   EXPECT_EQ(File(), std::string(kDeclaration) + "old\r\n");
 }
@@ -78,6 +81,7 @@ TEST_F(RegistryXmlWriterTest, FileNameIsIgnoredWhileOpen) {
   writer.Write("one\r\n");
   writer.SetFileName("TEMP\\other.xml");
   writer.Write("two\r\n");
+  writer.Close();
   EXPECT_EQ(File(), std::string(kDeclaration) + "one\r\ntwo\r\n");
   EXPECT_EQ(fake.files.contents.count(u"TEMP\\other.xml"), 0u);
 }
@@ -88,7 +92,18 @@ TEST_F(RegistryXmlWriterTest, LinesAreDroppedUntilTheFileCanBeCreated) {
   EXPECT_EQ(fake.files.contents.count(u"TEMP\\out.xml"), 0u);
   fake.files.failCreate.clear();
   writer.Write("kept\r\n");
+  writer.Close();
   EXPECT_EQ(File(), std::string(kDeclaration) + "kept\r\n");
+}
+
+TEST_F(RegistryXmlWriterTest, LinesOfAnUnclosedWriterReachTheFile) {
+  {
+    RegistryXmlWriter unclosed(fake.files, fake.codePages);
+    unclosed.SetFileName("TEMP\\unclosed.xml");
+    unclosed.Write("line\r\n");
+  }
+  EXPECT_EQ(fake.files.contents[u"TEMP\\unclosed.xml"], std::string(kDeclaration) + "line\r\n");
+  EXPECT_EQ(fake.files.openFiles(), 0u);
 }
 
 TEST(AttributeTextTest, EscapingAndUtf8) {

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The benchmarks of both trees under the given build root: the value order
+# natively, the registry export under Wine.
+set -euo pipefail
+BUILD="$1"
+echo "== value order, 10,000 names in reverse order (native, optimised)"
+"$BUILD/native/tests/bench/value_order_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+echo "== registry export under Wine"
+# The program and its registry server share one core, in a prefix of their
+# own whose server this run starts: every registry call is then a plain
+# switch between the two instead of a wake-up across cores, and the figures
+# stay comparable on a busy machine.
+export WINEPREFIX="$BUILD/windows/bench-prefix"
+work="$BUILD/windows/bench-work"
+mkdir -p "$work"
+cpu=$(( $(nproc) - 1 ))
+(cd "$work" && taskset -c "$cpu" "$BUILD/windows/wine-run" "$BUILD/windows/tests/bench/registry_export_bench.exe")
