@@ -10,14 +10,6 @@
 namespace ulhost {
 namespace {
 
-std::u16string Lower(std::u16string_view text) {
-  std::u16string out(text);
-  for (char16_t& c : out) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
-  return out;
-}
-
 std::size_t EditDistance(std::u16string_view a, std::u16string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -79,6 +71,14 @@ void AppendCapability(std::u16string& out, const OfferedCapability& offered) {
 
 std::u16string TextOf(const wifi::CRCCapability::Text& text) { return text.value_or(u""); }
 
+std::u16string AsciiLower(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return out;
+}
+
 CapabilitySet::CapabilitySet(const std::u16string& capabilitiesText, const std::string& configShown) {
   wifi::CProvidersParser parser;
   parser.Parse(capabilitiesText.c_str());
@@ -113,7 +113,7 @@ void CapabilitySet::Set(const Setting& setting) {
   std::vector<std::pair<std::size_t, std::u16string>> ranked;
   for (const OfferedCapability& offered : capabilities_) {
     const std::u16string name = TextOf(offered.capability.Name);
-    ranked.emplace_back(EditDistance(Lower(name), Lower(setting.name)), name);
+    ranked.emplace_back(EditDistance(AsciiLower(name), AsciiLower(setting.name)), name);
   }
   std::sort(ranked.begin(), ranked.end());
   std::string nearest;

@@ -37,6 +37,9 @@ class CapabilitySet {
 };
 
 std::u16string TextOf(const wifi::CRCCapability::Text& text);
+// Capability names meet ignoring the case of A to Z only, as the provider
+// compares them.
+std::u16string AsciiLower(std::u16string_view text);
 template <std::size_t N>
 std::u16string TextOf(const std::array<char16_t, N>& text) {
   std::size_t length = 0;

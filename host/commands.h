@@ -1,4 +1,5 @@
-// The four commands and --help/--version; each returns its exit code.
+// The four commands and --help/--version; each returns its exit code and
+// throws HostError for the failures the user is told about.
 #pragma once
 
 #include "host/command_line.h"
@@ -6,5 +7,10 @@
 namespace ulhost {
 
 int RunCommand(const Options& options);
+
+int RunCaps(const Options& options);
+int RunInfo(const Options& options);
+int RunReport(const Options& options);
+int RunApply(const Options& options);
 
 }  // namespace ulhost

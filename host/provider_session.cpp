@@ -31,11 +31,12 @@ std::filesystem::path CheckedConfig(const Options& options) {
   return path;
 }
 
-std::filesystem::path ProviderPath(const Options& options) {
-  return options.provider.value_or(ExeDirectory() / L"WiFiProvider.dll");
-}
-
 }  // namespace
+
+std::filesystem::path ProviderPath(const Options& options) {
+  std::error_code error;
+  return std::filesystem::absolute(options.provider.value_or(ExeDirectory() / L"WiFiProvider.dll"), error);
+}
 
 std::filesystem::path ExeDirectory() {
   std::vector<wchar_t> buffer(MAX_PATH);

@@ -11,6 +11,8 @@
 namespace ulhost {
 
 std::filesystem::path ExeDirectory();
+// --provider, else WiFiProvider.dll beside ulhost.exe; absolute.
+std::filesystem::path ProviderPath(const Options& options);
 
 class ProviderSession {
  public:

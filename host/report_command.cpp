@@ -1,0 +1,148 @@
+// report: one report from the provider, turned into a support bundle.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "capabilities/decimal_text.h"
+#include "host/bundle_run.h"
+#include "host/commands.h"
+#include "host/console.h"
+#include "host/host_error.h"
+#include "host/html_view.h"
+#include "host/loaded_provider.h"
+#include "host/progress_display.h"
+#include "host/report_call.h"
+
+namespace ulhost {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Room for a report when the configuration gives no estimate.
+constexpr std::uint64_t kDefaultEstimate = 64 * 1024;
+
+// What --all switches on: every section of the adapter report, the registry
+// section and the installation information.
+constexpr std::u16string_view kEverySection[] = {
+    u"GAI",       u"GDI",        u"GAC",      u"GVI",      u"GAF",       u"GCI",      u"GPS",
+    u"GSP",       u"GCCX",       u"TCPIPINFO", u"TCPIPBOUND", u"IBSSPREF", u"SUPRATES", u"IBSSPOWER",
+    u"TXRXSTAT",  u"ASSOCSTAT",  u"SCANLIST", u"GENREG",   u"INSTALINFO"};
+
+std::string Shown(const fs::path& path) { return ToUtf8(path.u16string()); }
+
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!(file << bytes).flush()) throw Failure("cannot write " + Shown(path));
+}
+
+std::string UtcNow() {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u UTC", now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond);
+  return text;
+}
+
+// The registry section writes into "TEMP" under the current directory and
+// writes nothing when it is missing; a folder made for it goes again once
+// its files have been collected and removed.
+class TempFolderForReport {
+ public:
+  explicit TempFolderForReport(bool needed) {
+    std::error_code error;
+    if (needed && !fs::exists(kName, error)) created_ = fs::create_directory(kName, error);
+  }
+  TempFolderForReport(const TempFolderForReport&) = delete;
+  TempFolderForReport& operator=(const TempFolderForReport&) = delete;
+  ~TempFolderForReport() {
+    std::error_code error;
+    if (created_ && fs::is_empty(kName, error)) fs::remove(kName, error);
+  }
+
+ private:
+  static constexpr const char* kName = "TEMP";
+  bool created_ = false;
+};
+
+// An old bundle in the folder must not pass for this one: its outputs go
+// first, and the summary says "INCOMPLETE" until the end.
+void PrepareFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder, error)) {
+    throw Failure("cannot create the output folder " + Shown(folder) +
+                  (error ? ": " + error.message() : ": a file of that name exists"));
+  }
+  for (const char* name : {"report.xml", "report.html"}) fs::remove(folder / name, error);
+  fs::remove_all(folder / "files", error);
+  WriteWhole(folder / "summary.txt", "Wi-Fi support bundle: INCOMPLETE: collection did not finish\n");
+}
+
+void FinishBundle(const BundleRun& run, const fs::path& folder) {
+  if (run.haveReport || !run.failure.empty()) WriteWhole(folder / "report.html", RenderHtml(run));
+  const std::string summary = SummaryText(run, folder);
+  WriteWhole(folder / "summary.txt", summary);
+  Write(Stream::Out, summary);
+}
+
+}  // namespace
+
+int RunReport(const Options& options) {
+  const auto start = std::chrono::steady_clock::now();
+  ProgressDisplay progress(Stream::Error);
+  LoadedProvider loaded(options, &progress);
+  if (options.all) {
+    for (const std::u16string_view code : kEverySection) loaded.capabilities.SwitchOn(code);
+  }
+  for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
+
+  std::error_code error;
+  const fs::path folder = fs::absolute(*options.out, error);
+  PrepareFolder(folder);
+
+  BundleRun run;
+  run.providerName = loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName;
+  run.providerPath = ProviderPath(options).u16string();
+  run.started = UtcNow();
+  try {
+    const ProviderLibrary& provider = loaded.session.provider();
+    provider.SetCapabilities(loaded.capabilities.Text().c_str());
+    const OfferedCapability* genreg = loaded.capabilities.Find(u"GENREG");
+    CollectedReport report;
+    {
+      const TempFolderForReport temp(genreg != nullptr && wifi::DecimalToInt(genreg->value) != 0);
+      report = CollectReport(provider, loaded.info.estimatedReportSize > 0
+                                           ? static_cast<std::uint64_t>(loaded.info.estimatedReportSize)
+                                           : kDefaultEstimate);
+      progress.Finish();
+      run.calls = report.calls;
+      run.haveReport = true;
+      run.report = std::move(report.text);
+
+      const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + ToUtf8(run.report);
+      WriteWhole(folder / "report.xml", document);
+      run.document = ReadReportDocument(document);
+      run.facts = run.document.root ? ReadFacts(*run.document.root) : ReadFactsFromText(run.report);
+      run.files = NamedFiles(run.document, run.report);
+      CollectFiles(run.files, folder / "files");
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    FinishBundle(run, folder);
+  } catch (const HostError& failure) {
+    progress.Finish();
+    run.failure = failure.what();
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    try {
+      FinishBundle(run, folder);
+    } catch (const HostError&) {
+      // The folder already says "INCOMPLETE"; the first failure is the one to tell.
+    }
+    throw;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace ulhost
