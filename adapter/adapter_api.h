@@ -37,7 +37,6 @@ class AdapterRecord {
 
   const RecordView& bytes() const { return bytes_; }
   std::uint32_t AdapterId() const { return bytes_.U32(0); }
-  const std::uint8_t* MacAddress() const { return bytes_.data() + 4; }  // 6 bytes
   std::u16string AdapterName() const { return bytes_.Utf16Text(10, 64); }
   std::u16string AdapterDescription() const { return bytes_.Utf16Text(138, 64); }
   std::u16string AdapterClsGuid() const { return bytes_.Utf16Text(266, 64); }
