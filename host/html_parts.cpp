@@ -1,0 +1,78 @@
+#include "host/html_parts.h"
+
+#include <algorithm>
+
+#include "host/markup.h"
+
+namespace ulhost::html {
+namespace {
+
+bool HasAny(const Fields& fields) {
+  return std::any_of(fields.begin(), fields.end(), [](const auto& field) { return !field.second.empty(); });
+}
+
+}  // namespace
+
+std::optional<long long> Integer(std::u16string_view text) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (negative) ++i;
+  if (i == text.size() || text.size() - i > 18) return std::nullopt;
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return std::nullopt;
+    value = value * 10 + (text[i] - u'0');
+  }
+  return negative ? -value : value;
+}
+
+std::string H(std::u16string_view text) { return EscapeHtml(text); }
+std::string Number(long long value) { return std::to_string(value); }
+
+const XmlElement* Path(const XmlElement* element, std::initializer_list<std::u16string_view> names) {
+  for (const std::u16string_view name : names) {
+    if (element == nullptr) return nullptr;
+    element = element->Child(name);
+  }
+  return element;
+}
+
+std::u16string TextAt(const XmlElement* element, std::initializer_list<std::u16string_view> names) {
+  const XmlElement* found = Path(element, names);
+  return found ? found->text : std::u16string();
+}
+
+// The identity and hardware fields stand inside "AdapterInfo" when that
+// section is on, directly inside "Adapter" otherwise.
+std::u16string Identity(const XmlElement& adapter, std::u16string_view name) {
+  const std::u16string inside = TextAt(&adapter, {u"AdapterInfo", name});
+  return inside.empty() ? adapter.ChildText(name) : inside;
+}
+
+void DefinitionList(std::string& out, const Fields& fields) {
+  out += "<dl>";
+  for (const auto& [label, value] : fields) {
+    if (value.empty()) continue;
+    out += "<dt>" + EscapeHtml(std::string_view(label)) + "</dt><dd>" + H(value) + "</dd>";
+  }
+  out += "</dl>";
+}
+
+void Panel(std::string& out, const char* title, const Fields& fields) {
+  if (!HasAny(fields)) return;
+  out += "<div class=\"panel\"><h3>";
+  out += title;
+  out += "</h3>";
+  DefinitionList(out, fields);
+  out += "</div>";
+}
+
+std::string Badge(bool good, const std::string& text) {
+  return std::string("<span class=\"badge ") + (good ? "good" : "bad") + "\">" + text + "</span>";
+}
+
+// A failed library call leaves an empty error element in its section.
+bool HasError(const XmlElement* section) { return section != nullptr && section->Child(u"UL_ERROR"); }
+
+
+}  // namespace ulhost::html
