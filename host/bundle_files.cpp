@@ -134,9 +134,16 @@ void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& f
     }
   }
 
+  // One line per file and one tab between fields, whatever a path holds.
+  const auto field = [](std::u16string text) {
+    for (char16_t& c : text) {
+      if (c < 0x20) c = u' ';
+    }
+    return ToUtf8(text);
+  };
   std::string index = "original path\tbundle name\tsize\n";
   for (const BundleFile& file : files) {
-    index += ToUtf8(file.original) + "\t" +
+    index += field(file.original) + "\t" +
              (file.collected() ? ToUtf8(file.bundleName) + "\t" + std::to_string(file.size)
                                : "-\t" + file.problem) +
              "\n";

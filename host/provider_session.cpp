@@ -23,9 +23,8 @@ std::filesystem::path CheckedConfig(const Options& options) {
   if (!std::filesystem::is_regular_file(path, error)) {
     throw UsageError("the configuration " + shown + " is missing");
   }
-  std::ifstream file(path, std::ios::binary);
-  char first = 0;
-  if (!file || !file.read(&first, 1)) {
+  // The provider reads the file itself and says nothing when it cannot.
+  if (!std::ifstream(path, std::ios::binary).is_open()) {
     throw UsageError("the configuration " + shown + " cannot be read");
   }
   return path;
