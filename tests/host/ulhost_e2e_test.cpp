@@ -172,6 +172,11 @@ TEST_F(UlhostE2E, BundleHoldsTheNamedFilesListsTheMissingAndRemovesTheProvidersO
   work.WriteFile(L"install\\UnifiedLogging\\SolviLog.log", "service started\r\n");
   ScopedKey wireless(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Zelqo\\Wireless");
   wireless.SetString(L"InstallDir", In(L"install\\"));
+  // The registry editor writes no file for a key that does not exist.
+  ScopedKey common(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Zelqo\\WirelessCommon");
+  common.SetDword(L"Shared", 1);
+  ScopedKey wimax(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Zelqo\\WiMax");
+  wimax.SetDword(L"Installed", 0);
   work.WriteFile(L"config.xml", Utf16Bytes(Config(1000000, 1)));
 
   const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")});
