@@ -24,7 +24,11 @@ scenario="$(printf 'Z:%s' "$HERE/browser_scenario.json" | tr / '\\')"
 SOLVIAPI_SCENARIO="$scenario" DEMO_BUNDLE="$WORK/bundle" "$ROOT/tools/demo.sh" "$TREE" >"$WORK/demo.log" 2>&1 ||
   { cat "$WORK/demo.log"; exit 1; }
 
-browser=(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,1800)
+# No background traffic: the page is a local file and needs no network.
+browser=(chromium --headless --disable-gpu --hide-scrollbars --window-size=1280,1800 --no-first-run
+         --disable-quic --disable-background-networking --disable-component-update --disable-sync)
+# Chromium's sandbox refuses to start as root; an ordinary user keeps it.
+[ "$(id -u)" -eq 0 ] && browser+=(--no-sandbox)
 page="file://$WORK/bundle/report.html"
 # A profile of its own for each run: a second browser on one profile hands
 # its work to the first and ends without doing it.
