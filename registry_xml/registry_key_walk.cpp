@@ -116,9 +116,13 @@ bool RegistryXmlExporter::ExportContent(platform::Port& port, RegistryXmlWriter&
                                         const platform::KeyCounts& counts) const {
   if (EscapePressed(port.messages)) return false;
 
+  // One element for each form, its attributes replaced in place value by
+  // value, saves building one per value.
+  RegistryXmlElement typed("Registry_Value");
+  RegistryXmlElement untyped("Registry_Value");
   for (const RegistryValueRecord& record : ReadValues(port.registry, port.codePages, key, counts)) {
     if (record.name == kDefaultValueName && record.text == kValueNotSet) continue;
-    RegistryXmlElement element("Registry_Value");
+    RegistryXmlElement& element = record.type != 0 ? typed : untyped;
     element.SetAttribute("name", EscapeAttributeText(port.codePages, record.name));
     element.SetAttribute("value", EscapeAttributeText(port.codePages, record.text));
     if (record.type != 0) element.SetAttribute("Datatype", EscapeAttributeText(port.codePages, ValueTypeName(record.type)));

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cinttypes>
-#include <cstdio>
 
 namespace wifi {
 
@@ -35,8 +33,9 @@ std::array<std::uint8_t, N> Padded(std::span<const std::uint8_t> data) {
   return bytes;
 }
 
+constexpr char kDigits[] = "0123456789abcdef";
+
 std::string HexBytes(std::span<const std::uint8_t> data) {
-  constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
   text.reserve(data.size() * 3);
   for (std::size_t at = 0; at < data.size(); ++at) {
@@ -47,10 +46,15 @@ std::string HexBytes(std::span<const std::uint8_t> data) {
   return text;
 }
 
-std::string HexAndDecimal(std::uint32_t value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%08" PRIx32 " (%" PRId32 ")", value, static_cast<std::int32_t>(value));
+// "0x" and `digits` hexadecimal digits, leading zeros included.
+std::string HexNumber(std::uint64_t value, int digits) {
+  std::string text = "0x" + std::string(static_cast<std::size_t>(digits), '0');
+  for (std::size_t at = text.size(); at-- > 2; value >>= 4) text[at] = kDigits[value & 0x0F];
   return text;
+}
+
+std::string HexAndDecimal(std::uint32_t value) {
+  return HexNumber(value, 8) + " (" + std::to_string(static_cast<std::int32_t>(value)) + ")";
 }
 
 std::string MultiString(std::span<const std::uint8_t> data) {
@@ -97,9 +101,7 @@ std::string FormatValueData(platform::CodePages& codePages, std::uint32_t type,
       const auto b = Padded<8>(data);
       std::uint64_t value = 0;
       for (std::size_t at = 8; at-- > 0;) value = value << 8 | b[at];
-      char text[24];
-      std::snprintf(text, sizeof text, "0x%016" PRIx64, value);
-      return text;
+      return HexNumber(value, 16);
     }
     case kMultiString:
       return MultiString(data);
