@@ -104,7 +104,8 @@ class FakeEnvironment final : public platform::Environment {
   std::set<std::u16string> existingPaths;
   std::optional<std::u16string> Variable(std::u16string_view name) override;
   bool PathExists(std::u16string_view path) override;
-  std::u16string WindowsDirectory() override { return u"C:\\windows"; }
+  std::u16string windowsDirectory = u"C:\\windows";  // empty: the system cannot say
+  std::u16string WindowsDirectory() override { return windowsDirectory; }
   std::u16string SystemDirectory() override { return u"C:\\windows\\system32"; }
 };
 

@@ -81,6 +81,13 @@ TEST_F(RegistrySectionTest, MissingFilesAndKeysChangeNothingInTheReport) {
   EXPECT_EQ(fake.processes.runs.size(), 4u);
 }
 
+TEST_F(RegistrySectionTest, WithoutTheWindowsDirectoryNoEditorRuns) {
+  fake.environment.windowsDirectory.clear();
+  EXPECT_EQ(Section(), kElements);
+  EXPECT_TRUE(fake.processes.runs.empty());
+  EXPECT_EQ(fake.files.contents.count(std::u16string(kDrivers)), 1u);
+}
+
 TEST_F(RegistrySectionTest, SecondReportRunsEverythingAgainWithTheSameExporter) {
   RegistryXmlExporter* const first = &SharedRegistryXmlExporter();
   EXPECT_EQ(Section(), kElements);
