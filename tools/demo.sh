@@ -53,24 +53,24 @@ REGEDIT4
 "Installed"=dword:00000000
 
 [HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Class\{4D36E972-E325-11CE-BFC1-08002BE10318}\0100]
-"DriverDesc"="Zelqo Wireless AC 9260"
+"DriverDesc"="Zelqo AirLink 5120 a/b/g/n Mini Card"
 "ProviderName"="Zelqo"
-"DriverVersion"="22.110.1.1"
+"DriverVersion"="12.4.0.21"
 "DriverDate"="10-12-2026"
-"MatchingDeviceId"="pci\\ven_8086&dev_2526"
+"MatchingDeviceId"="pci\\ven_1a2b&dev_4229"
 "NetCfgInstanceId"="{6B1E3A52-0C7D-4E8F-9A1B-2D3C4E5F6A70}"
 "*PhysicalMediaType"=dword:00000009
-"RoamingPreferredBandType"="3"
+"PreferredBand"="3"
 
 [HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Class\{4D36E972-E325-11CE-BFC1-08002BE10318}\0100\Ndi\Params\RoamAggressiveness]
 "ParamDesc"="Roaming Aggressiveness"
 "default"="2"
 
 [HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Class\{4D36E972-E325-11CE-BFC1-08002BE10318}\0101]
-"DriverDesc"="Zelqo Wireless-N 1030 USB"
+"DriverDesc"="Zelqo AirLink 2410 b/g USB Adapter"
 "ProviderName"="Zelqo"
-"DriverVersion"="15.16.0.2"
-"MatchingDeviceId"="usb\\vid_8086&pid_0a2b"
+"DriverVersion"="9.2.1.7"
+"MatchingDeviceId"="usb\\vid_1a2b&pid_0f21"
 "NetCfgInstanceId"="{0F5D2C41-9B3E-4A7D-8C6B-1E2F3A4B5C6D}"
 REGFILE
 "$RUN" regedit /s "$(windows_path "$REG")"
