@@ -8,7 +8,6 @@ namespace wifi {
 
 namespace {
 
-constexpr std::uint32_t kKeyRead = 0x20019;  // KEY_READ: the lists are only read
 // Room for well over a thousand codes; a larger value is not read at all.
 constexpr std::size_t kCodeListCapacity = 64 * 1024;
 
@@ -58,7 +57,7 @@ std::vector<std::u16string> InstallerCodes(const std::vector<std::uint8_t>& data
 void ReadInstallerCodeLists(CWiFiProvider& provider) {
   auto& registry = provider.port().registry;
   auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless",
-                               kKeyRead);
+                               platform::kKeyRead);
   if (!key) return;
   provider.upgradeCodes = ReadCodes(registry, key.get(), u"UpgradeCodes");
   provider.productCodes = ReadCodes(registry, key.get(), u"ProductCodes");

@@ -30,6 +30,7 @@ inline constexpr KeyHandle kLocalMachine = PredefinedKey(0x80000002u);
 inline constexpr KeyHandle kUsers = PredefinedKey(0x80000003u);
 inline constexpr KeyHandle kCurrentConfig = PredefinedKey(0x80000005u);
 
+inline constexpr std::uint32_t kKeyRead = 0x20019;       // KEY_READ
 inline constexpr std::uint32_t kKeyReadWrite = 0x2001F;  // KEY_READ | KEY_WRITE
 
 // Counts and longest lengths of one key, as RegQueryInfoKeyW gives them.

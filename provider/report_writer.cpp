@@ -29,10 +29,12 @@ void AppendFileElement(ReportStream& report, std::u16string_view path) {
 }
 
 // "InstallDir" exactly as stored (expected to end with a backslash), or the
-// not-found text.
+// not-found text. Read access is all it takes: asking for write access too
+// would fail for a host without rights to change the machine's keys and
+// report an installed product as not found.
 std::u16string ReadInstallDir(platform::Registry& registry) {
   auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless",
-                               platform::kKeyReadWrite);
+                               platform::kKeyRead);
   if (!key) return std::u16string(kNotFound);
   auto data = registry.ReadValue(key.get(), u"InstallDir", kPathCapacity * sizeof(char16_t));
   if (!data) return std::u16string(kNotFound);

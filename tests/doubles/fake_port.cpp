@@ -143,7 +143,13 @@ std::optional<platform::KeyHandle> FakeRegistry::Open(platform::KeyHandle parent
 }
 
 std::optional<platform::KeyHandle> FakeRegistry::OpenKey(platform::KeyHandle parent, std::u16string_view path,
-                                                         std::uint32_t) {
+                                                         std::uint32_t access) {
+  constexpr std::uint32_t kWriteRights = 0x00010006;  // KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE
+  if ((access & kWriteRights) != 0) {
+    if (auto base = PathOf(parent); base && readOnly.count(path.empty() ? *base : *base + u"\\" + std::u16string(path))) {
+      return std::nullopt;
+    }
+  }
   return Open(parent, path);
 }
 

@@ -39,6 +39,9 @@ class FakeRegistry final : public platform::Registry {
 
   // Paths whose open (or create, or counts query) fails.
   std::set<std::u16string> failOpen, failCreate, failCounts;
+  // Paths that refuse any access beyond reading, as the machine's keys do
+  // for an ordinary user.
+  std::set<std::u16string> readOnly;
   std::size_t openHandles() const { return handles_.size(); }
   std::vector<std::u16string> calls;  // "create HKEY_...\path", "write ...", "read ..."
 

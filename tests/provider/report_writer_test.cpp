@@ -94,6 +94,12 @@ TEST_F(ReportWriterTest, OverlongValuesLeaveTheirElementsOut) {
                       "</WiFiProvider>\n");
 }
 
+TEST_F(ReportWriterTest, InstallDirIsReadWithoutWriteAccess) {
+  fake.registry.SetString(kWirelessKey, u"InstallDir", u"C:\\Zelqo\\");
+  fake.registry.readOnly.insert(std::u16string(kWirelessKey));
+  EXPECT_NE(Report().find("<RC_FILE_TAG>C:\\Zelqo\\UnifiedLogging\\SolviLog.log</RC_FILE_TAG>"), std::string::npos);
+}
+
 TEST_F(ReportWriterTest, InstallDirThatDoesNotFitCountsAsNotFound) {
   fake.registry.SetString(kWirelessKey, u"InstallDir", std::u16string(260, u'd'));
   EXPECT_NE(Report().find(kNoInstallDir), std::string::npos);
