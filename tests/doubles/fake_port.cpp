@@ -132,37 +132,38 @@ platform::KeyHandle FakeRegistry::NewHandle(std::u16string path) {
   return platform::KeyHandle(handle);
 }
 
-std::optional<platform::KeyHandle> FakeRegistry::Open(platform::KeyHandle parent, std::u16string_view path) {
+std::optional<std::u16string> FakeRegistry::FullPath(platform::KeyHandle parent, std::u16string_view path) const {
   auto base = PathOf(parent);
-  if (!base) return std::nullopt;
-  const std::u16string full = path.empty() ? *base : *base + u"\\" + std::u16string(path);
-  if (failOpen.count(full) != 0) return std::nullopt;
+  if (!base || path.empty()) return base;
+  return *base + u"\\" + std::u16string(path);
+}
+
+std::optional<platform::KeyHandle> FakeRegistry::Open(platform::KeyHandle parent, std::u16string_view path) {
+  const auto full = FullPath(parent, path);
+  if (!full || failOpen.count(*full) != 0) return std::nullopt;
   const bool isRoot = path.empty() && !RootName(parent).empty();
-  if (!isRoot && Find(full) == nullptr) return std::nullopt;
-  return NewHandle(full);
+  if (!isRoot && Find(*full) == nullptr) return std::nullopt;
+  return NewHandle(*full);
 }
 
 std::optional<platform::KeyHandle> FakeRegistry::OpenKey(platform::KeyHandle parent, std::u16string_view path,
                                                          std::uint32_t access) {
   constexpr std::uint32_t kWriteRights = 0x00010006;  // KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE
   if ((access & kWriteRights) != 0) {
-    if (auto base = PathOf(parent); base && readOnly.count(path.empty() ? *base : *base + u"\\" + std::u16string(path))) {
-      return std::nullopt;
-    }
+    if (const auto full = FullPath(parent, path); full && readOnly.count(*full) != 0) return std::nullopt;
   }
   return Open(parent, path);
 }
 
 std::optional<platform::CreatedKey> FakeRegistry::CreateKey(platform::KeyHandle parent, std::u16string_view path,
                                                             std::uint32_t) {
-  auto base = PathOf(parent);
-  if (!base) return std::nullopt;
-  const std::u16string full = path.empty() ? *base : *base + u"\\" + std::u16string(path);
-  calls.push_back(u"create " + full);
-  if (failCreate.count(full) != 0) return std::nullopt;
-  const bool isNew = Find(full) == nullptr;
-  AddKey(full);
-  return platform::CreatedKey{NewHandle(full), isNew};
+  const auto full = FullPath(parent, path);
+  if (!full) return std::nullopt;
+  calls.push_back(u"create " + *full);
+  if (failCreate.count(*full) != 0) return std::nullopt;
+  const bool isNew = Find(*full) == nullptr;
+  AddKey(*full);
+  return platform::CreatedKey{NewHandle(*full), isNew};
 }
 
 std::optional<std::vector<std::uint8_t>> FakeRegistry::ReadValue(platform::KeyHandle key, std::u16string_view name,

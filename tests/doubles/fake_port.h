@@ -62,6 +62,7 @@ class FakeRegistry final : public platform::Registry {
 
  private:
   std::optional<std::u16string> PathOf(platform::KeyHandle key) const;
+  std::optional<std::u16string> FullPath(platform::KeyHandle parent, std::u16string_view path) const;
   std::optional<platform::KeyHandle> Open(platform::KeyHandle parent, std::u16string_view path);
   platform::KeyHandle NewHandle(std::u16string path);
   FakeKey* Find(std::u16string_view path);
