@@ -125,6 +125,24 @@ TEST_F(ReportWriterTest, StyleSheetAndCiscoLogsInOrder) {
   EXPECT_EQ(BufferText(p.xsltPath), u"C:\\a&b<c.xsl");
 }
 
+TEST_F(ReportWriterTest, SlotsInTheirOrderBeforeNoAdapter) {
+  provider().capabilityValues[u"GENREG"] = u"1";
+  provider().capabilityValues[u"INSTALINFO"] = u"1";
+  provider().productCodes.push_back(u"{7B55C986-4629-4D99-A374-DB8E4E0AF4E1}");
+  const std::string report = Report();
+  const std::size_t registry = report.find("<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_WirelessCommon.txt");
+  const std::size_t drivers = report.find("<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Drivers.xml</RC_FILE_TAG>");
+  const std::size_t installation = report.find("<ProductCode></ProductCode>");
+  const std::size_t noAdapter = report.find("<NoAdapter/>\n<UL_ERROR>");
+  ASSERT_NE(registry, std::string::npos) << report;
+  EXPECT_EQ(report.find(kNoInstallDir), registry - std::string(kNoInstallDir).size()) << report;
+  EXPECT_LT(registry, drivers);
+  EXPECT_EQ(drivers + std::string("<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Drivers.xml</RC_FILE_TAG>").size(),
+            installation)
+      << report;
+  EXPECT_EQ(installation + std::string("<ProductCode></ProductCode>").size(), noAdapter) << report;
+}
+
 TEST_F(ReportWriterTest, DisabledCiscoCapabilityNamesNoFile) {
   provider().capabilityValues[u"CISCO-FAST-LOGGING"] = u"0";
   provider().capabilityPaths[u"CISCO-FAST-LOGGING"] = u"C:\\logs\\fast.log";
