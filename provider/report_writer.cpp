@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "provider/file_elements.h"
 #include "provider/report_sections.h"
 #include "provider/report_stream.h"
 #include "provider/wifi_provider.h"
@@ -12,21 +13,10 @@ namespace wifi {
 namespace {
 
 constexpr std::u16string_view kNotFound = u"Tavik Installation Path NOT found";
-constexpr std::u16string_view kFileTag = u"RC_FILE_TAG";
 
 // Every path the report forms must fit the 260-character buffers; one that
 // does not is left out rather than cut.
 bool Fits(std::u16string_view path) { return path.size() < kPathCapacity; }
-
-void AppendFileElement(ReportStream& report, std::u16string_view path) {
-  report.Append(u"<");
-  report.Append(kFileTag);
-  report.Append(u">");
-  report.Append(path);
-  report.Append(u"</");
-  report.Append(kFileTag);
-  report.Append(u">");
-}
 
 // "InstallDir" exactly as stored (expected to end with a backslash), or the
 // not-found text. Read access is all it takes: asking for write access too

@@ -1,0 +1,19 @@
+#include "provider/file_elements.h"
+
+#include "provider/report_stream.h"
+
+namespace wifi {
+
+void AppendFileElement(ReportStream& report, std::u16string_view path) {
+  report.Append(u"<RC_FILE_TAG>");
+  report.Append(path);
+  report.Append(u"</RC_FILE_TAG>");
+}
+
+void AppendRemovableFileElement(ReportStream& report, std::u16string_view path) {
+  report.Append(u"<RC_FILE_TAG CLEANUP=\"1\">");
+  report.Append(path);
+  report.Append(u"</RC_FILE_TAG>");
+}
+
+}  // namespace wifi
