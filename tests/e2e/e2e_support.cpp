@@ -12,7 +12,7 @@ namespace {
 // Linux paths of the trees, as Wine's drive Z: shows them.
 std::wstring FromUnixPath(const char* unixPath, const wchar_t* relative) {
   std::wstring path = L"Z:";
-  for (const char* c = unixPath; *c != 0; ++c) path.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+  for (const char* c = unixPath; *c != 0; ++c) path.push_back(static_cast<wchar_t>(*c));
   if (relative != nullptr && *relative != 0) path += std::wstring(L"\\") + relative;
   for (auto& c : path) {
     if (c == L'/') c = L'\\';
@@ -47,13 +47,6 @@ void RemoveTree(const std::wstring& path) {
 }
 
 }  // namespace
-
-std::wstring ExeDirectory() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring text(path, length);
-  return text.substr(0, text.find_last_of(L'\\'));
-}
 
 std::wstring SourcePath(const wchar_t* relative) { return FromUnixPath(WIFI_SOURCE_DIR, relative); }
 std::wstring BinaryPath(const wchar_t* relative) { return FromUnixPath(WIFI_BINARY_DIR, relative); }

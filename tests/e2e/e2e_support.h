@@ -21,7 +21,6 @@ void UseSimulator(Simulator simulator);
 // The simulator's scenario file; empty for its built-in default.
 void UseScenario(const std::wstring& jsonPath);
 
-std::wstring ExeDirectory();
 // A file of the source tree, or of the build tree, as a Windows path.
 std::wstring SourcePath(const wchar_t* relative);
 std::wstring BinaryPath(const wchar_t* relative);
