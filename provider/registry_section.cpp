@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "provider/file_elements.h"
 #include "provider/report_sections.h"
-#include "provider/report_stream.h"
 #include "provider/wifi_provider.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
@@ -32,12 +32,6 @@ constexpr std::u16string_view kDriversFile = u"TEMP\\RegOutput_Drivers.xml";
 constexpr char kDriversFileNarrow[] = "TEMP\\RegOutput_Drivers.xml";
 constexpr char kNetworkClassKey[] =
     "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
-
-void AppendRemovableFileElement(ReportStream& report, std::u16string_view path) {
-  report.Append(u"<RC_FILE_TAG CLEANUP=\"1\">");
-  report.Append(path);
-  report.Append(u"</RC_FILE_TAG>");
-}
 
 void ExportNetworkClass(platform::Port& port) {
   RegistryXmlWriter writer(port.files, port.codePages);
