@@ -25,7 +25,7 @@ std::string EscapeAttributeText(platform::CodePages& codePages, std::string_view
       default: escaped.push_back(c);
     }
   }
-  return IsAscii(escaped) ? escaped : AnsiToUtf8(codePages, escaped);
+  return AnsiToUtf8(codePages, escaped);
 }
 
 std::string AnsiToUtf8(platform::CodePages& codePages, std::string_view text) {
