@@ -26,14 +26,6 @@ std::wstring Lower(std::wstring text) {
   return text;
 }
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
-
 std::wstring FromUtf8(const std::string& text) {
   if (text.empty()) return {};
   const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -185,7 +177,7 @@ std::wstring UpToZero(const std::wstring& text) { return text.substr(0, text.fin
 // What the export has to show for a value the editor shows with this type
 // and these bytes: the value formats, written out independently here.
 Shown Expected(bool unnamed, std::uint32_t type, const std::vector<std::uint8_t>& data) {
-  if (unnamed) return {type == 0 ? "-" : "REG_SZ", Utf8(UpToZero(WideData(data)))};
+  if (unnamed) return {type == 0 ? "-" : "REG_SZ", Narrow(UpToZero(WideData(data)))};
   const auto little = [&data](std::size_t count) {
     std::uint64_t value = 0;
     for (std::size_t at = count; at-- > 0;) value = value << 8 | data.at(at);
@@ -195,9 +187,9 @@ Shown Expected(bool unnamed, std::uint32_t type, const std::vector<std::uint8_t>
   switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-      return {type == REG_SZ ? "REG_SZ" : "REG_EXPAND_SZ", Utf8(UpToZero(WideData(data)))};
+      return {type == REG_SZ ? "REG_SZ" : "REG_EXPAND_SZ", Narrow(UpToZero(WideData(data)))};
     case REG_LINK:
-      return {"REG_SZ", Utf8(UpToZero(WideData(data)))};
+      return {"REG_SZ", Narrow(UpToZero(WideData(data)))};
     case REG_BINARY:
       return {"REG_BINARY", Hex(data)};
     case REG_RESOURCE_LIST:
@@ -221,7 +213,7 @@ Shown Expected(bool unnamed, std::uint32_t type, const std::vector<std::uint8_t>
       std::wstring joined = WideData(data);
       while (!joined.empty() && joined.back() == L'\0') joined.pop_back();
       std::string shown;
-      for (wchar_t c : joined) shown += c == L'\0' ? "\r\n" : Utf8(std::wstring(1, c));
+      for (wchar_t c : joined) shown += c == L'\0' ? "\r\n" : Narrow(std::wstring(1, c));
       return {"REG_MULTI_SZ", shown};
     }
     default: {
