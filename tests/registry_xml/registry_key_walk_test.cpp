@@ -24,6 +24,21 @@ std::string Document(const std::vector<std::string>& lines) {
   return document;
 }
 
+// The document of an export: the root element around the lines given.
+std::string InRoot(std::vector<std::string> lines) {
+  lines.insert(lines.begin(), " <Windows_Registry>");
+  lines.push_back(" </Windows_Registry>");
+  return Document(lines);
+}
+
+// The document of an export of HKEY_USERS\<key>: the two path elements
+// around the lines given.
+std::string UnderUsersKey(const std::string& key, std::vector<std::string> lines) {
+  lines.insert(lines.begin(), {"  <Registry_Key name=\"HKEY_USERS\">", "   <Registry_Key name=\"" + key + "\">"});
+  lines.insert(lines.end(), {"   </Registry_Key>", "  </Registry_Key>"});
+  return InRoot(std::move(lines));
+}
+
 class RegistryKeyWalkTest : public ::testing::Test {
  protected:
   RegistryKeyWalkTest() { keysVisited = 0; }
@@ -115,10 +130,7 @@ TEST_F(RegistryKeyWalkTest, PathForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    std::vector<std::string> lines = {" <Windows_Registry>"};
-    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-    lines.push_back(" </Windows_Registry>");
-    EXPECT_EQ(Export(c.path), Document(lines));
+    EXPECT_EQ(Export(c.path), InRoot(c.lines));
     EXPECT_EQ(result, c.exported);
   }
 }
@@ -129,9 +141,7 @@ TEST_F(RegistryKeyWalkTest, SubkeyThatCannotBeOpenedIsLeftOut) {
   fake.registry.AddKey(u"HKEY_USERS\\R\\c");
   fake.registry.failOpen.insert(u"HKEY_USERS\\R\\locked");
   EXPECT_EQ(Export("HKEY_USERS\\R"),
-            Document({" <Windows_Registry>", "  <Registry_Key name=\"HKEY_USERS\">", "   <Registry_Key name=\"R\">",
-                      "    <Registry_Key name=\"a\"/>", "    <Registry_Key name=\"c\"/>", "   </Registry_Key>",
-                      "  </Registry_Key>", " </Windows_Registry>"}));
+            UnderUsersKey("R", {"    <Registry_Key name=\"a\"/>", "    <Registry_Key name=\"c\"/>"}));
   EXPECT_TRUE(result);
 }
 
@@ -142,10 +152,9 @@ TEST_F(RegistryKeyWalkTest, KeyWhoseCountsFailAbandonsTheWalkWellFormed) {
   fake.registry.AddKey(u"HKEY_USERS\\R\\b");
   fake.registry.failCounts.insert(u"HKEY_USERS\\R\\a\\broken");
   EXPECT_EQ(Export("HKEY_USERS\\R"),
-            Document({" <Windows_Registry>", "  <Registry_Key name=\"HKEY_USERS\">", "   <Registry_Key name=\"R\">",
-                      "    <Registry_Key name=\"a\">",
-                      "     <Registry_Value name=\"v\" value=\"0x00000002 (2)\" Datatype=\"REG_DWORD\"/>",
-                      "    </Registry_Key>", "   </Registry_Key>", "  </Registry_Key>", " </Windows_Registry>"}));
+            UnderUsersKey("R", {"    <Registry_Key name=\"a\">",
+                                "     <Registry_Value name=\"v\" value=\"0x00000002 (2)\" Datatype=\"REG_DWORD\"/>",
+                                "    </Registry_Key>"}));
   EXPECT_FALSE(result);
 }
 
@@ -163,20 +172,16 @@ class MessageCheckTest : public RegistryKeyWalkTest {
     return lines + "    </Registry_Key>";
   }
   static std::string Walked(int complete, bool abandonedAfter) {
-    std::vector<std::string> lines = {" <Windows_Registry>", "  <Registry_Key name=\"HKEY_USERS\">",
-                                      "   <Registry_Key name=\"M\">"};
+    std::vector<std::string> lines;
     for (int at = 0; at < complete; ++at) lines.push_back(Subkey(at, true));
     if (abandonedAfter) lines.push_back(Subkey(complete, false));
-    lines.insert(lines.end(), {"   </Registry_Key>", "  </Registry_Key>", " </Windows_Registry>"});
-    return Document(lines);
+    return UnderUsersKey("M", lines);
   }
 };
 
 TEST_F(MessageCheckTest, EscapeAtTheFirstKeyAbandonsEverything) {
   fake.messages.pending.push_back({kKeyDown, kEscape});
-  EXPECT_EQ(Export("HKEY_USERS\\M"), Document({" <Windows_Registry>", "  <Registry_Key name=\"HKEY_USERS\">",
-                                               "   <Registry_Key name=\"M\">", "   </Registry_Key>",
-                                               "  </Registry_Key>", " </Windows_Registry>"}));
+  EXPECT_EQ(Export("HKEY_USERS\\M"), Walked(0, false));
   EXPECT_FALSE(result);
 }
 
