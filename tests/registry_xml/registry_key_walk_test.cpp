@@ -44,13 +44,14 @@ class RegistryKeyWalkTest : public ::testing::Test {
   RegistryKeyWalkTest() { keysVisited = 0; }
 
   // Exports `path` inside the root element, as the report's section does.
-  std::string Export(std::string_view path) {
+  std::string Export(std::string_view path) { return Export(path, fake.port); }
+  std::string Export(std::string_view path, platform::Port& port) {
     fake.files.contents.erase(u"out.xml");
     RegistryXmlWriter writer(fake.files, fake.codePages);
     writer.SetFileName("out.xml");
     const RegistryXmlElement root("Windows_Registry");
     root.WriteStartTag(writer);
-    result = exporter.ExportKey(fake.port, writer, path);
+    result = exporter.ExportKey(port, writer, path);
     root.WriteEndTag(writer);
     writer.Close();
     EXPECT_EQ(fake.registry.openHandles(), 0u);
@@ -142,6 +143,60 @@ TEST_F(RegistryKeyWalkTest, SubkeyThatCannotBeOpenedIsLeftOut) {
   fake.registry.failOpen.insert(u"HKEY_USERS\\R\\locked");
   EXPECT_EQ(Export("HKEY_USERS\\R"),
             UnderUsersKey("R", {"    <Registry_Key name=\"a\"/>", "    <Registry_Key name=\"c\"/>"}));
+  EXPECT_TRUE(result);
+}
+
+// The registry double with every longest subkey name counted one character
+// short, as a double-byte code page makes a narrow name longer than the
+// characters the registry counts.
+class ShortSubkeyNameCounts final : public platform::Registry {
+ public:
+  explicit ShortSubkeyNameCounts(platform::Registry& inner) : inner_(inner) {}
+
+  std::optional<platform::KeyCounts> QueryCounts(platform::KeyHandle key) override {
+    auto counts = inner_.QueryCounts(key);
+    if (counts && counts->longestSubkeyName > 0) --counts->longestSubkeyName;
+    return counts;
+  }
+  std::optional<platform::KeyHandle> OpenKey(platform::KeyHandle parent, std::u16string_view path,
+                                             std::uint32_t access) override {
+    return inner_.OpenKey(parent, path, access);
+  }
+  std::optional<platform::CreatedKey> CreateKey(platform::KeyHandle parent, std::u16string_view path,
+                                                std::uint32_t access) override {
+    return inner_.CreateKey(parent, path, access);
+  }
+  std::optional<std::vector<std::uint8_t>> ReadValue(platform::KeyHandle key, std::u16string_view name,
+                                                     std::size_t capacity) override {
+    return inner_.ReadValue(key, name, capacity);
+  }
+  bool WriteDword(platform::KeyHandle key, std::u16string_view name, std::uint32_t value) override {
+    return inner_.WriteDword(key, name, value);
+  }
+  std::optional<platform::KeyHandle> OpenKeyNarrow(platform::KeyHandle parent, std::string_view path) override {
+    return inner_.OpenKeyNarrow(parent, path);
+  }
+  long EnumKeyNarrow(platform::KeyHandle key, std::uint32_t index, char* name, std::uint32_t* nameLength) override {
+    return inner_.EnumKeyNarrow(key, index, name, nameLength);
+  }
+  long EnumValueNarrow(platform::KeyHandle key, std::uint32_t index, char* name, std::uint32_t* nameLength,
+                       std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataLength) override {
+    return inner_.EnumValueNarrow(key, index, name, nameLength, type, data, dataLength);
+  }
+  void CloseKey(platform::KeyHandle key) override { inner_.CloseKey(key); }
+
+ private:
+  platform::Registry& inner_;
+};
+
+TEST_F(RegistryKeyWalkTest, SubkeyNameLongerThanCountedEndsItsParentsSubkeys) {
+  fake.registry.AddKey(u"HKEY_USERS\\R\\ab");
+  fake.registry.AddKey(u"HKEY_USERS\\R\\long");
+  fake.registry.AddKey(u"HKEY_USERS\\R\\cd");
+  ShortSubkeyNameCounts registry(fake.registry);
+  platform::Port port{registry,        fake.libraries, fake.resources, fake.environment, fake.files,
+                      fake.processes,  fake.codePages, fake.messages,  fake.locks};
+  EXPECT_EQ(Export("HKEY_USERS\\R", port), UnderUsersKey("R", {"    <Registry_Key name=\"ab\"/>"}));
   EXPECT_TRUE(result);
 }
 
