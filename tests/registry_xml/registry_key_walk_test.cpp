@@ -87,6 +87,7 @@ TEST_F(RegistryKeyWalkTest, ValuesFirstSubkeysInEnumerationOrderAndBothKeyForms)
   fake.registry.AddKey(u"HKEY_CURRENT_USER\\T\\zeta");
   fake.registry.SetValue(u"HKEY_CURRENT_USER\\T\\alpha", u"", 1, {});  // unnamed, no data
   fake.registry.SetValue(u"HKEY_CURRENT_USER\\T\\alpha\\deep", u"", 1, {'d', 0});
+  fake.registry.SetValue(u"HKEY_CURRENT_USER\\T\\blank", u"", 1, {});  // counts a value, writes none
   fake.registry.SetValue(kTop, u"none", 0, {'n', 0});
   fake.registry.SetValue(kTop, u"Full", 9, {});
   fake.registry.SetString(kTop, u"q\"<\xe9", u"x");
@@ -102,6 +103,8 @@ TEST_F(RegistryKeyWalkTest, ValuesFirstSubkeysInEnumerationOrderAndBothKeyForms)
                       "     <Registry_Key name=\"deep\">",
                       "      <Registry_Value name=\"(Default)\" value=\"d\" Datatype=\"REG_SZ\"/>",
                       "     </Registry_Key>",
+                      "    </Registry_Key>",
+                      "    <Registry_Key name=\"blank\">",
                       "    </Registry_Key>",
                       "   </Registry_Key>",
                       "  </Registry_Key>",
