@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "platform/owners.h"
+#include "registry_xml/ascii_case.h"
 #include "registry_xml/attribute_text.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
@@ -28,18 +29,9 @@ constexpr RootKey kRootKeys[] = {
     {"HKEY_CURRENT_CONFIG", platform::kCurrentConfig},
 };
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t at = 0; at < a.size(); ++at) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[at]) != lower(b[at])) return false;
-  }
-  return true;
-}
-
 std::optional<platform::KeyHandle> FindRoot(std::string_view name) {
   for (const RootKey& root : kRootKeys) {
-    if (EqualsNoCase(name, root.name)) return root.key;
+    if (CompareNoCase(name, root.name) == 0) return root.key;
   }
   return std::nullopt;
 }

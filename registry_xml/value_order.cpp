@@ -11,26 +11,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string_view>
+
+#include "registry_xml/ascii_case.h"
 
 namespace wifi {
 
 namespace {
-
-unsigned char Folded(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
-// Negative, zero or positive, as the C runtime's case-insensitive comparison.
-int CompareNoCase(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t at = 0; at < common; ++at) {
-    const int difference = Folded(a[at]) - Folded(b[at]);
-    if (difference != 0) return difference;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
 
 bool NameLess(const RegistryValueRecord& a, const RegistryValueRecord& b) {
   return CompareNoCase(a.name, b.name) < 0;
