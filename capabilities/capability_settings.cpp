@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "capabilities/decimal_text.h"
+#include "capabilities/flat_image.h"
 #include "capabilities/providers_parser.h"
 #include "platform/owners.h"
+#include "provider/report_stream.h"
 #include "provider/wifi_provider.h"
 
 namespace wifi {
@@ -40,10 +42,6 @@ std::optional<std::u16string_view> Limited(const CRCCapability::Text& text, std:
   return std::u16string_view(*text);
 }
 
-std::u16string_view FixedView(const CRCCapabilityMeta::Text& text) {
-  return std::u16string_view(text.data());
-}
-
 // Splits at runs of `separator`, leading ones skipped, so no part is empty.
 std::vector<std::u16string_view> SplitRuns(std::u16string_view text, char16_t separator, std::size_t most) {
   std::vector<std::u16string_view> parts;
@@ -56,11 +54,6 @@ std::vector<std::u16string_view> SplitRuns(std::u16string_view text, char16_t se
     at = end;
   }
   return parts;
-}
-
-std::u16string Decimal(std::int32_t number) {
-  const std::string digits = std::to_string(number);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 void ReplaceAll(std::u16string& text, std::u16string_view placeholder, std::u16string_view replacement) {
@@ -107,7 +100,7 @@ class Settings {
 
  private:
   void RunCommandCapability(const Action& c) {
-    const auto parts = SplitRuns(FixedView(c.capability.GetMeta()->RefPath), u'|', 3);
+    const auto parts = SplitRuns(FixedText(c.capability.GetMeta()->RefPath), u'|', 3);
     provider_.capabilityPaths[std::u16string(c.name)] = parts.size() > 2 ? std::u16string(parts[2]) : u"";
     if (c.value != u"1") {
       if (parts.size() > 1) Run(std::u16string(parts[1]));
@@ -118,7 +111,7 @@ class Settings {
     for (const CRCCapability& contributor : capabilities_) {
       const CRCCapabilityMeta* meta = contributor.GetMeta();
       if (meta == nullptr || meta->DependentTag[0] == 0) continue;
-      if (!EqualIgnoringCase(FixedView(meta->DependentTag), c.name)) continue;
+      if (!EqualIgnoringCase(FixedText(meta->DependentTag), c.name)) continue;
       provider_.dependentKeys.push_back(DecimalToInt(contributor.Value.value_or(u"")));
     }
     const auto& keys = provider_.dependentKeys;
@@ -127,9 +120,9 @@ class Settings {
     if (command.find(u"#CATEGORY_LEVEL") != std::u16string::npos) {
       // Without a second contributor there is no category level to give.
       if (keys.size() < 2) return;
-      ReplaceAll(command, u"#CATEGORY_LEVEL", Decimal(keys[1]));
+      ReplaceAll(command, u"#CATEGORY_LEVEL", SignedDecimal(keys[1]));
     }
-    ReplaceAll(command, u"#LOG_LEVEL", Decimal(keys[0]));
+    ReplaceAll(command, u"#LOG_LEVEL", SignedDecimal(keys[0]));
     Run(command);
   }
 
@@ -143,7 +136,7 @@ class Settings {
   }
 
   void SwitchLevel(const Action& c) {
-    const std::u16string_view registerName = FixedView(c.capability.GetMeta()->DependentTag);
+    const std::u16string_view registerName = FixedText(c.capability.GetMeta()->DependentTag);
     if (registerName.empty()) return;
     const CRCCapability* target = nullptr;
     for (const CRCCapability& candidate : capabilities_) {
@@ -158,7 +151,7 @@ class Settings {
 
     // "HIVE\subkey|value": leading "\" before the hive skipped; missing parts
     // are empty, and an empty value name is the key's default value.
-    std::u16string_view rest = FixedView(meta->RefPath);
+    std::u16string_view rest = FixedText(meta->RefPath);
     rest.remove_prefix(std::min(rest.find_first_not_of(u'\\'), rest.size()));
     const std::size_t hiveEnd = std::min(rest.find(u'\\'), rest.size());
     const std::u16string_view hive = rest.substr(0, hiveEnd);
