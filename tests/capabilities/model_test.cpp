@@ -136,6 +136,7 @@ TEST(CapabilityImage, CollectionRoundTripReversesTheItems) {
   CRCCapability second;
   second.SetName(u"SCANLIST");
   second.SetDisplayName(u"Scan list");
+  second.ReservedText = u"kept";
   second.SetDefaultValue(u"0");
   source.Append(first);
   source.Append(second);
@@ -149,6 +150,7 @@ TEST(CapabilityImage, CollectionRoundTripReversesTheItems) {
   const CRCCapability& back = decoded.Items.back();
   EXPECT_EQ(decoded.Items.front().Name, u"SCANLIST");
   EXPECT_EQ(decoded.Items.front().DisplayName, u"Scan list");
+  EXPECT_EQ(decoded.Items.front().ReservedText, u"kept");
   EXPECT_EQ(decoded.Items.front().DefaultValue, u"0");
   EXPECT_EQ(decoded.Items.front().GetMeta(), nullptr);
   EXPECT_EQ(back.Key, 0x01020304u);
@@ -254,23 +256,37 @@ TEST(CapabilityMeta, CopyTakesRangeAndRefPathOnlyWhenTheirKindsSaySo) {
     CRCCapabilityMeta copy(source);
     EXPECT_EQ(Text(copy.RefPath), c.takesRefPath ? u"path" : u"");
     EXPECT_EQ(copy.Min, c.takesRange ? -4 : 0);
-    CRCCapabilityMeta assigned = Meta(0, 0, u"own", u"mine");
-    assigned.Min = 1;
-    assigned.Max = 2;
+    const auto own = [] {
+      CRCCapabilityMeta meta = Meta(0, 0, u"own", u"mine");
+      meta.Min = 1;
+      meta.Max = 2;
+      return meta;
+    };
+    CRCCapabilityMeta assigned = own();
     assigned = source;
-    EXPECT_EQ(assigned.DataType, c.dataType);
-    EXPECT_EQ(assigned.Reference, c.reference);
-    EXPECT_TRUE(assigned.HasRange);
-    EXPECT_EQ(Text(assigned.DependentTag), u"tag");
-    EXPECT_EQ(Text(assigned.RefPath), c.takesRefPath ? u"path" : u"own");
-    EXPECT_EQ(assigned.Min, c.takesRange ? -4 : 1);
-    EXPECT_EQ(assigned.Max, c.takesRange ? 9 : 2);
+    // Decoding an image follows the same rules as assigning.
+    CRCCapabilityMeta written = Meta(c.dataType, c.reference, u"path", u"tag");
+    std::vector<std::uint8_t> image(CRCCapabilityMeta::kImageSize);
+    std::uint64_t remaining = image.size();
+    EXPECT_EQ(written.Serialize(image.data(), remaining), image.size());
+    CRCCapabilityMeta decoded = own();
+    EXPECT_EQ(decoded.Deserialize(image.data(), image.size()), image.size());
+    for (const CRCCapabilityMeta* target : {&assigned, &decoded}) {
+      EXPECT_EQ(target->DataType, c.dataType);
+      EXPECT_EQ(target->Reference, c.reference);
+      EXPECT_TRUE(target->HasRange);
+      EXPECT_EQ(Text(target->DependentTag), u"tag");
+      EXPECT_EQ(Text(target->RefPath), c.takesRefPath ? u"path" : u"own");
+      EXPECT_EQ(target->Min, c.takesRange ? -4 : 1);
+      EXPECT_EQ(target->Max, c.takesRange ? 9 : 2);
+    }
   }
 }
 
 TEST(Capability, CopiesAreDeepAndLeaveReservedBehind) {
   CRCCapability source = Sample();
   source.Reserved = 77;
+  source.ReservedText = u"carried";
   CRCCapability copy(source);
   CRCCapability assigned;
   assigned.SetDisplayName(u"old");
@@ -280,6 +296,7 @@ TEST(Capability, CopiesAreDeepAndLeaveReservedBehind) {
     EXPECT_EQ(target->Reserved, 0u);
     EXPECT_EQ(target->Name, u"GENREG");
     EXPECT_FALSE(target->DisplayName.has_value());
+    EXPECT_EQ(target->ReservedText, u"carried");
     EXPECT_FALSE(target->IsVisible());
     ASSERT_NE(target->GetMeta(), nullptr);
     EXPECT_NE(target->GetMeta(), source.GetMeta());
