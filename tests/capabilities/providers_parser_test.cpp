@@ -129,7 +129,8 @@ TEST(ProvidersParser, FullConfigurationReversesProvidersAndKeepsCapabilityOrder)
       u"<Providers>"
       u"<Provider><DLL>First.dll</DLL><Name>One</Name><DisplayName>Shown</DisplayName><Key>4</Key>"
       u"<EstimatedReportSize>-5</EstimatedReportSize><InitialWait>300</InitialWait>"
-      u"<Capabilities><Capability><Name>A</Name><Key>9</Key><DisplayName>a</DisplayName></Capability>"
+      u"<Capabilities><Capability><Name>A</Name><Key>9</Key><DisplayName>a</DisplayName>"
+      u"<DefaultValue>0</DefaultValue><GroupName>G</GroupName></Capability>"
       u"<Capability><Name>B</Name></Capability></Capabilities></Provider>"
       u"<Provider><DLL>Second.dll</DLL></Provider>"
       u"</Providers>");
@@ -154,6 +155,8 @@ TEST(ProvidersParser, FullConfigurationReversesProvidersAndKeepsCapabilityOrder)
   EXPECT_EQ(first.Capabilities->Items.front().Name, u"A");
   EXPECT_EQ(first.Capabilities->Items.front().Key, 9u);
   EXPECT_EQ(first.Capabilities->Items.front().DisplayName, u"a");
+  EXPECT_EQ(first.Capabilities->Items.front().DefaultValue, u"0");
+  EXPECT_EQ(first.Capabilities->Items.front().GroupName, u"G");
   EXPECT_EQ(first.Capabilities->Items.back().Name, u"B");
 }
 
