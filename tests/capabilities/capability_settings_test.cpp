@@ -264,5 +264,29 @@ TEST_F(SettingsTest, FailedCreateStillTriesTheWrite) {
                                         u"create HKEY_CURRENT_USER\\Software\\Test"}));
 }
 
+TEST_F(SettingsTest, ExistingRegisterIsReadAsItsBytesAndNotSeeded) {
+  const std::u16string key = u"HKEY_CURRENT_USER\\Software\\Test";
+  struct Case {
+    const char* what;
+    std::optional<std::vector<std::uint8_t>> data;  // none: the key holds no such value
+    std::uint32_t written;
+  } cases[] = {
+      {"key without the value", std::nullopt, 1},
+      {"two bytes of another type", std::vector<std::uint8_t>{2, 0}, 3},
+      {"too large to read", std::vector<std::uint8_t>{2, 0, 0, 0, 0, 0, 0, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePort port;
+    port.registry.AddKey(key);
+    if (c.data) port.registry.SetValue(key, u"Level", 3 /* REG_BINARY */, *c.data);
+    CWiFiProvider fresh(port.port);
+    fresh.firstConfiguration = false;
+    fresh.SetCapabilities(Capabilities({{u"R", u"", Register(key + u"|Level")}, {u"S", u"1", Switch(u"Info", u"R")}}).c_str());
+    EXPECT_EQ(port.registry.calls, (Lines{u"create " + key, u"read " + key + u"|Level", u"create " + key,
+                                          u"write " + key + u"|Level=" + Wide(std::to_string(c.written))}));
+  }
+}
+
 }  // namespace
 }  // namespace wifi
