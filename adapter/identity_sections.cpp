@@ -70,20 +70,16 @@ void WriteAdapterIdentity(CWiFiProvider& provider, ReportStream& report) {
 }
 
 void WriteDeviceInfo(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
-  if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetDeviceInfo", 24);
-  if (!answer || !Succeeded(answer->result, report)) return;
+  const auto answer = SucceededRecord(provider, report, "WifiGetDeviceInfo", 24);
+  if (!answer) return;
   const RecordView device = answer->record();
   report.SignedElement(u"CardType", device.I32(20));
   report.Element(u"MACAddress", MacAddressText(device, 0));
 }
 
 void WriteAdapterConfiguration(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
-  if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetAdapterConfiguration", 44);
-  if (!answer || !Succeeded(answer->result, report)) return;
+  const auto answer = SucceededRecord(provider, report, "WifiGetAdapterConfiguration", 44);
+  if (!answer) return;
   const RecordView configuration = answer->record();
   report.UnsignedElement(u"Interrupt", configuration.U32(0));
   report.Element(u"MemoryAddress", HexDigits(configuration.U32(8)));
@@ -91,10 +87,8 @@ void WriteAdapterConfiguration(CWiFiProvider& provider, ReportStream& report) {
 }
 
 void WriteVersionInfo(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
-  if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetVersionInfo", 516);
-  if (!answer || !Succeeded(answer->result, report)) return;
+  const auto answer = SucceededRecord(provider, report, "WifiGetVersionInfo", 516);
+  if (!answer) return;
   const RecordView versions = answer->record();
   for (std::size_t i = 0; i < std::size(kVersionTexts); ++i) {
     report.Element(kVersionTexts[i], versions.Utf16Text(4 + i * 64, 32));

@@ -76,10 +76,8 @@ void WriteSingleValue(CWiFiProvider& provider, ReportStream& report, const char*
 }  // namespace
 
 void WriteTcpipInfo(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
-  if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetTcpipConfigInfo", 572);
-  if (!answer || !Succeeded(answer->result, report)) return;
+  const auto answer = SucceededRecord(provider, report, "WifiGetTcpipConfigInfo", 572);
+  if (!answer) return;
   const RecordView tcpip = answer->record();
   report.SignedElement(u"DHCPEnabled", tcpip.I32(0));
   report.SignedElement(u"AutoDnsEnabled", tcpip.I32(4));
@@ -92,10 +90,8 @@ void WriteTcpipBound(CWiFiProvider& provider, ReportStream& report) {
 }
 
 void WriteIbssPreferences(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
-  if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetIbssPreferences", 36);
-  if (!answer || !Succeeded(answer->result, report)) return;
+  const auto answer = SucceededRecord(provider, report, "WifiGetIbssPreferences", 36);
+  if (!answer) return;
   const RecordView preferences = answer->record();
   for (std::size_t i = 0; i < std::size(kIbssPreferences); ++i) {
     report.UnsignedElement(kIbssPreferences[i], preferences.U32(i * 4));
@@ -111,10 +107,8 @@ void WriteIbssTxPower(CWiFiProvider& provider, ReportStream& report) {
 }
 
 void WriteTxRxStats(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
-  if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetTxRxData", 352);
-  if (!answer || !Succeeded(answer->result, report)) return;
+  const auto answer = SucceededRecord(provider, report, "WifiGetTxRxData", 352);
+  if (!answer) return;
   const RecordView data = answer->record();
   WritePair(report, u"TotalPackets", data.U32(kTransmitTotal), data.U32(kReceiveTotal));
   WritePair(report, u"Non-Directed", data.U32(kTransmitNonDirected), data.U32(kReceiveNonDirected));
@@ -131,10 +125,8 @@ void WriteTxRxStats(CWiFiProvider& provider, ReportStream& report) {
 }
 
 void WriteAssocStats(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
-  if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetAssocStatistics", 76);
-  if (!answer || !Succeeded(answer->result, report)) return;
+  const auto answer = SucceededRecord(provider, report, "WifiGetAssocStatistics", 76);
+  if (!answer) return;
   const RecordView statistics = answer->record();
   for (const Counter& counter : kAssocCounters) report.UnsignedElement(counter.element, statistics.U32(counter.offset));
 }

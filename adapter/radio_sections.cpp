@@ -46,10 +46,8 @@ void WritePreferences(CWiFiProvider& provider, ReportStream& report) {
 }
 
 void WriteSignalParameters(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
-  if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetSignalParameters", 28);
-  if (!answer || !Succeeded(answer->result, report)) return;
+  const auto answer = SucceededRecord(provider, report, "WifiGetSignalParameters", 28);
+  if (!answer) return;
   const RecordView signal = answer->record();
   report.SignedElement(u"Quality", signal.I32(0));
   report.UnsignedElement(u"PctMissedBeacons", signal.U32(16));
@@ -59,10 +57,8 @@ void WriteSignalParameters(CWiFiProvider& provider, ReportStream& report) {
 }
 
 void WritePowerSaveInfo(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
-  if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetPSPInfo", 8);
-  if (!answer || !Succeeded(answer->result, report)) return;
+  const auto answer = SucceededRecord(provider, report, "WifiGetPSPInfo", 8);
+  if (!answer) return;
   report.SignedElement(u"PowerSaveMode", answer->record().I32(4));
 }
 

@@ -36,4 +36,13 @@ bool Succeeded(std::uint32_t result, ReportStream& report) {
   return false;
 }
 
+std::optional<RecordResult> SucceededRecord(const CWiFiProvider& provider, ReportStream& report,
+                                            const char* function, std::size_t size) {
+  const auto adapter = ReportedAdapter(provider);
+  if (!adapter) return std::nullopt;
+  auto answer = CallRecord(provider, *adapter, function, size);
+  if (!answer || !Succeeded(answer->result, report)) return std::nullopt;
+  return answer;
+}
+
 }  // namespace wifi

@@ -43,4 +43,9 @@ std::optional<RecordResult> CallRecord(const CWiFiProvider& provider, const Adap
 // the elements the call would have supplied.
 bool Succeeded(std::uint32_t result, ReportStream& report);
 
+// The record a section writes from: nothing when the adapter or the function
+// is missing, or when the call failed and left the error element instead.
+std::optional<RecordResult> SucceededRecord(const CWiFiProvider& provider, ReportStream& report,
+                                            const char* function, std::size_t size);
+
 }  // namespace wifi
