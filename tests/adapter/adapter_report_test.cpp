@@ -2,6 +2,8 @@
 // "AdapterInfo" pair and the walk over the adapter list.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "adapter/adapter_sections.h"
 #include "provider/report_sections.h"
 #include "tests/adapter/adapter_fixture.h"
@@ -140,6 +142,8 @@ TEST_F(AdapterReportTest, EveryRecordCallCarriesItsSizeAndAZeroFilledRecord) {
     SectionWriter section;
     const char* function;
     std::uint32_t size;
+    std::size_t calls = 1;  // the section's calls, and which one is checked
+    std::size_t at = 0;
   } cases[] = {
       {WriteCurrentProfile, "WifiGetCurrentProfile", 4736},
       {WriteScanList, "WifiGetScanList", 4},
@@ -153,19 +157,22 @@ TEST_F(AdapterReportTest, EveryRecordCallCarriesItsSizeAndAZeroFilledRecord) {
       {WriteIbssPreferences, "WifiGetIbssPreferences", 36},
       {WriteTxRxStats, "WifiGetTxRxData", 352},
       {WriteAssocStats, "WifiGetAssocStatistics", 76},
+      {WriteCcxInfo, "WifiGetCcxPowerLevels", 24, 3, 1},
+      {WriteCcxInfo, "WifiGetCcxVersion", 3, 3, 2},
   };
   Provider();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.function);
     library().calls.clear();
     Write(c.section);
-    ASSERT_EQ(library().calls.size(), 1u);
-    const FakeCall& call = library().calls[0];
+    ASSERT_EQ(library().calls.size(), c.calls);
+    const FakeCall& call = library().calls[c.at];
     EXPECT_EQ(call.function, c.function);
     EXPECT_EQ(call.adapterId, kAdapterId);
     EXPECT_EQ(call.request.interfaceCode, 135u);
     EXPECT_EQ(call.request.recordSize, c.size);
-    if (c.size > 4) EXPECT_TRUE(call.recordWasZero);
+    // The scan list hands back a pointer, not a record.
+    if (std::string_view(c.function) != "WifiGetScanList") EXPECT_TRUE(call.recordWasZero);
   }
 }
 

@@ -26,6 +26,9 @@ TEST_F(NetworkSectionsTest, TcpipTexts) {
             "<DHCPServer></DHCPServer><DHCPSubnetMask></DHCPSubnetMask><PrimaryDNS></PrimaryDNS>"
             "<SecondaryDNS></SecondaryDNS><PrimaryWINS></PrimaryWINS><SecondaryWINS></SecondaryWINS>"
             "<Domain>" + std::string(25, 'd') + "</Domain><ScopeID>" + std::string(30, 's') + "</ScopeID>");
+
+  Answer("WifiGetTcpipConfigInfo").result = 1;
+  EXPECT_EQ(Write(WriteTcpipInfo), "<UL_ERROR></UL_ERROR>");
 }
 
 TEST_F(NetworkSectionsTest, SingleValues) {

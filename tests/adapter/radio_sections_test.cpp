@@ -49,6 +49,14 @@ TEST_F(RadioSectionsTest, Preferences) {
     Provider(functions);
     EXPECT_EQ(Write(WritePreferences), c.expected);
   }
+
+  // One integer serves both calls: the second starts from what the first left.
+  Answer("GetProtocolPreference") = {0, 5};
+  provider_.reset();
+  Write(WritePreferences);
+  ASSERT_EQ(library().calls.size(), 2u);
+  EXPECT_EQ(library().calls[0].valueIn, 0);
+  EXPECT_EQ(library().calls[1].valueIn, 5);
 }
 
 TEST_F(RadioSectionsTest, SignalAndPowerSave) {
