@@ -106,6 +106,12 @@ TEST_F(CapabilitiesE2E, SecondSettingWritesTheLevelAndRunsTheCommand) {
   EXPECT_EQ(level, 5u);  // created with every level on, then "Warn" off
   ASSERT_TRUE(FileExists(output));
   EXPECT_EQ(ReadFileBytes(output).substr(0, 18), "level 3 category 5");
+
+  // The provider after Uninitialize is new: its first call records values only.
+  ASSERT_EQ(dll.Uninitialize(), 0u);
+  ASSERT_TRUE(DeleteFileW(output.c_str()));
+  ASSERT_EQ(dll.SetCapabilities(text.c_str(), nullptr), 0u);
+  EXPECT_FALSE(FileExists(output));
 }
 
 TEST_F(CapabilitiesE2E, SettingsSwitchTheNextReport) {
