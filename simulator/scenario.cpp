@@ -1,10 +1,12 @@
 #include "simulator/scenario.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
+#include "adapter/adapter_api.h"
 #include "simulator/record_layouts.h"
 
 namespace solvi {
@@ -12,9 +14,6 @@ namespace solvi {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::size_t kListSize = 49444;
-constexpr std::size_t kMaxAdapters = 20;
 
 constexpr std::string_view kIntegerFunctions[] = {
     "IsAdapterSupported",     "GetHwRadioState",       "Get802_1xState",
@@ -25,6 +24,12 @@ constexpr std::string_view kIntegerFunctions[] = {
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
   throw std::invalid_argument(where + ": " + what);
+}
+
+void OnlyKeys(const json& entry, std::initializer_list<std::string_view> known, const std::string& where) {
+  for (const auto& [key, value] : entry.items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end()) Fail(where, "unknown field \"" + key + "\"");
+  }
 }
 
 bool IsIntegerFunction(std::string_view name) {
@@ -195,9 +200,7 @@ std::vector<std::uint8_t> Record(const json& object, const Layout& layout, const
   if (!object.is_object()) Fail(where, "an object is expected");
   std::vector<std::uint8_t> record(layout.size);
   for (const auto& [key, value] : object.items()) {
-    bool skip = false;
-    for (std::string_view name : ignored) skip = skip || name == key;
-    if (skip) continue;
+    if (std::find(ignored.begin(), ignored.end(), key) != ignored.end()) continue;
     const Field* field = nullptr;
     for (const Field& candidate : layout.fields) {
       if (candidate.key == key) field = &candidate;
@@ -218,16 +221,12 @@ Answer ParseAnswer(const std::string& function, const json& entry, const std::st
   Answer answer;
   answer.result = Result(entry, where);
   if (IsIntegerFunction(function)) {
-    for (const auto& [key, value] : entry.items()) {
-      if (key != "result" && key != "value") Fail(where, "unknown field \"" + key + "\"");
-    }
+    OnlyKeys(entry, {"result", "value"}, where);
     if (entry.contains("value")) {
       answer.value = static_cast<std::int32_t>(Sized(entry["value"], 32, where + ".value"));
     }
   } else if (function == "WifiGetScanList") {
-    for (const auto& [key, value] : entry.items()) {
-      if (key != "result" && key != "networks") Fail(where, "unknown field \"" + key + "\"");
-    }
+    OnlyKeys(entry, {"result", "networks"}, where);
     const json networks = entry.value("networks", json::array());
     if (!networks.is_array()) Fail(where + ".networks", "an array is expected");
     answer.record.resize(4);
@@ -280,22 +279,18 @@ const Answer* Scenario::FindByMac(const std::uint8_t* mac, std::string_view func
 Scenario ParseScenario(std::string_view text) {
   const json root = json::parse(text);
   if (!root.is_object()) Fail("scenario", "an object is expected");
-  for (const auto& [key, value] : root.items()) {
-    if (key != "WifiGetAdapterList" && key != "adapters") Fail("scenario", "unknown field \"" + key + "\"");
-  }
+  OnlyKeys(root, {"WifiGetAdapterList", "adapters"}, "scenario");
   Scenario scenario;
   if (root.contains("WifiGetAdapterList")) {
     const json& entry = root["WifiGetAdapterList"];
-    for (const auto& [key, value] : entry.items()) {
-      if (key != "result") Fail("WifiGetAdapterList", "unknown field \"" + key + "\"");
-    }
+    OnlyKeys(entry, {"result"}, "WifiGetAdapterList");
     scenario.listResult = Result(entry, "WifiGetAdapterList");
   }
   const json adapters = root.value("adapters", json::array());
   if (!adapters.is_array()) Fail("adapters", "an array is expected");
   // The list the caller sizes holds 20 records; more cannot be handed out.
-  if (adapters.size() > kMaxAdapters) Fail("adapters", "at most 20 adapters fit into the list");
-  scenario.list.resize(kListSize);
+  if (adapters.size() > static_cast<std::size_t>(wifi::kMaxAdapters)) Fail("adapters", "at most 20 adapters fit into the list");
+  scenario.list.resize(wifi::kAdapterListRecordSize);
   Put(scenario.list, 0, adapters.size(), 4);
   for (std::size_t i = 0; i < adapters.size(); ++i) {
     std::vector<std::uint8_t> record;
