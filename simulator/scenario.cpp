@@ -256,24 +256,26 @@ SimulatedAdapter ParseAdapter(const json& entry, std::vector<std::uint8_t>& reco
   return adapter;
 }
 
+// The first adapter that `matches` picks: its answer for `function`, if any.
+template <class Matches>
+const Answer* AnswerOf(const std::vector<SimulatedAdapter>& adapters, Matches matches, std::string_view function) {
+  const auto adapter = std::find_if(adapters.begin(), adapters.end(), matches);
+  if (adapter == adapters.end()) return nullptr;
+  const auto found = adapter->answers.find(function);
+  return found == adapter->answers.end() ? nullptr : &found->second;
+}
+
 }  // namespace
 
 const Answer* Scenario::Find(std::uint32_t adapterId, std::string_view function) const {
-  for (const SimulatedAdapter& adapter : adapters) {
-    if (adapter.id != adapterId) continue;
-    const auto found = adapter.answers.find(function);
-    return found == adapter.answers.end() ? nullptr : &found->second;
-  }
-  return nullptr;
+  return AnswerOf(adapters, [&](const SimulatedAdapter& adapter) { return adapter.id == adapterId; }, function);
 }
 
 const Answer* Scenario::FindByMac(const std::uint8_t* mac, std::string_view function) const {
-  for (const SimulatedAdapter& adapter : adapters) {
-    if (std::memcmp(adapter.mac.data(), mac, adapter.mac.size()) != 0) continue;
-    const auto found = adapter.answers.find(function);
-    return found == adapter.answers.end() ? nullptr : &found->second;
-  }
-  return nullptr;
+  const auto sameMac = [&](const SimulatedAdapter& adapter) {
+    return std::memcmp(adapter.mac.data(), mac, adapter.mac.size()) == 0;
+  };
+  return AnswerOf(adapters, sameMac, function);
 }
 
 Scenario ParseScenario(std::string_view text) {
