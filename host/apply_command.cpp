@@ -52,22 +52,25 @@ std::u16string DependentTag(const OfferedCapability& offered) {
 
 // What the provider will do with one changed capability, in words.
 std::string Describe(const OfferedCapability& offered, const CapabilitySet& set) {
-  const std::string line = "  " + ToUtf8(TextOf(offered.capability.Name)) + " = " + ToUtf8(offered.value);
+  const std::string line =
+      "  " + wifi::Utf16ToUtf8(TextOf(offered.capability.Name)) + " = " + wifi::Utf16ToUtf8(offered.value);
   if (IsCommand(offered)) {
     const auto parts = SplitRefPath(TextOf(offered.capability.GetMeta()->RefPath));
     if (offered.value == u"1") {
-      return line + ": runs its on-command " + (parts.empty() ? "(none)" : "\"" + ToUtf8(parts[0]) + "\"") + "\n";
+      return line + ": runs its on-command " +
+             (parts.empty() ? "(none)" : "\"" + wifi::Utf16ToUtf8(parts[0]) + "\"") + "\n";
     }
-    return line + ": runs its off-command " + (parts.size() < 2 ? "(none)" : "\"" + ToUtf8(parts[1]) + "\"") + "\n";
+    return line + ": runs its off-command " +
+           (parts.size() < 2 ? "(none)" : "\"" + wifi::Utf16ToUtf8(parts[1]) + "\"") + "\n";
   }
   const std::u16string tag = DependentTag(offered);
   const OfferedCapability* target = tag.empty() ? nullptr : FindIgnoringCase(set, tag);
   if (IsRegister(target)) {
-    return line + ": sets the " + ToUtf8(TextOf(offered.capability.DisplayName)) + " level of " +
-           ToUtf8(TextOf(target->capability.GetMeta()->RefPath)) + "\n";
+    return line + ": sets the " + wifi::Utf16ToUtf8(TextOf(offered.capability.DisplayName)) + " level of " +
+           wifi::Utf16ToUtf8(TextOf(target->capability.GetMeta()->RefPath)) + "\n";
   }
   if (target != nullptr && IsCommand(*target)) {
-    return line + ": a level for the command of " + ToUtf8(TextOf(target->capability.Name)) + "\n";
+    return line + ": a level for the command of " + wifi::Utf16ToUtf8(TextOf(target->capability.Name)) + "\n";
   }
   return line + ": value recorded\n";
 }

@@ -4,7 +4,8 @@
 #include <fstream>
 
 #include "host/host_error.h"
-#include "host/text_encoding.h"
+#include "provider/report_stream.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 namespace {
@@ -74,7 +75,7 @@ std::u16string BundleName(std::size_t index, std::u16string_view original) {
   while (!base.empty() && (base.back() == u'.' || base.back() == u' ')) base.pop_back();
   if (base.size() > kMaxNameLength) base.erase(0, base.size() - kMaxNameLength);
   if (base.empty()) base = u"file";
-  std::u16string number = FromUtf8(std::to_string(index + 1));
+  std::u16string number = wifi::UnsignedDecimal(index + 1);
   if (number.size() < 2) number.insert(0, 1, u'0');
   return number + u"-" + base;
 }
@@ -119,7 +120,7 @@ void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& f
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    throw Failure("cannot create " + ToUtf8(folder.u16string()) + ": " + error.message());
+    throw Failure("cannot create " + wifi::Utf16ToUtf8(folder.u16string()) + ": " + error.message());
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     // A file named twice is taken once: a removable one is gone after its copy.
@@ -139,18 +140,18 @@ void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& f
     for (char16_t& c : text) {
       if (c < 0x20) c = u' ';
     }
-    return ToUtf8(text);
+    return wifi::Utf16ToUtf8(text);
   };
   std::string index = "original path\tbundle name\tsize\n";
   for (const BundleFile& file : files) {
     index += field(file.original) + "\t" +
-             (file.collected() ? ToUtf8(file.bundleName) + "\t" + std::to_string(file.size)
+             (file.collected() ? wifi::Utf16ToUtf8(file.bundleName) + "\t" + std::to_string(file.size)
                                : "-\t" + file.problem) +
              "\n";
   }
   const std::filesystem::path indexPath = folder / u"index.txt";
   std::ofstream out(indexPath, std::ios::binary);
-  if (!(out << index).flush()) throw Failure("cannot write " + ToUtf8(indexPath.u16string()));
+  if (!(out << index).flush()) throw Failure("cannot write " + wifi::Utf16ToUtf8(indexPath.u16string()));
 }
 
 }  // namespace ulhost

@@ -5,7 +5,7 @@
 #include "capabilities/providers_parser.h"
 #include "host/host_error.h"
 #include "host/markup.h"
-#include "host/text_encoding.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 namespace {
@@ -118,9 +118,9 @@ void CapabilitySet::Set(const Setting& setting) {
   std::sort(ranked.begin(), ranked.end());
   std::string nearest;
   for (std::size_t i = 0; i < ranked.size() && i < 3; ++i) {
-    nearest += (i == 0 ? "" : ", ") + ToUtf8(ranked[i].second);
+    nearest += (i == 0 ? "" : ", ") + wifi::Utf16ToUtf8(ranked[i].second);
   }
-  throw UsageError("the configuration offers no capability " + ToUtf8(setting.name) +
+  throw UsageError("the configuration offers no capability " + wifi::Utf16ToUtf8(setting.name) +
                    "; nearest: " + nearest);
 }
 

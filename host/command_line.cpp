@@ -1,7 +1,7 @@
 #include "host/command_line.h"
 
 #include "host/host_error.h"
-#include "host/text_encoding.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 namespace {
@@ -17,7 +17,7 @@ std::optional<Command> CommandNamed(std::u16string_view name) {
 Setting ParseSetting(const std::u16string& text) {
   const auto equals = text.find(u'=');
   if (equals == std::u16string::npos || equals == 0) {
-    throw UsageError("--set expects NAME=VALUE, not \"" + ToUtf8(text) + "\"");
+    throw UsageError("--set expects NAME=VALUE, not \"" + wifi::Utf16ToUtf8(text) + "\"");
   }
   return {text.substr(0, equals), text.substr(equals + 1)};
 }
@@ -30,7 +30,7 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::u16string& argument = arguments[i];
     const auto value = [&]() -> const std::u16string& {
-      if (i + 1 >= arguments.size()) throw UsageError(ToUtf8(argument) + " needs a value");
+      if (i + 1 >= arguments.size()) throw UsageError(wifi::Utf16ToUtf8(argument) + " needs a value");
       return arguments[++i];
     };
     if (argument == u"--help" || argument == u"-h" || argument == u"--version") {
@@ -49,11 +49,11 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
     } else if (argument == u"--all") {
       options.all = true;
     } else if (argument.starts_with(u"-")) {
-      throw UsageError("unknown option " + ToUtf8(argument));
+      throw UsageError("unknown option " + wifi::Utf16ToUtf8(argument));
     } else if (command) {
-      throw UsageError("unexpected argument " + ToUtf8(argument));
+      throw UsageError("unexpected argument " + wifi::Utf16ToUtf8(argument));
     } else if (!(command = CommandNamed(argument))) {
-      throw UsageError("unknown command " + ToUtf8(argument));
+      throw UsageError("unknown command " + wifi::Utf16ToUtf8(argument));
     }
   }
   if (!command) throw UsageError("no command given");

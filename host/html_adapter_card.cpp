@@ -8,7 +8,6 @@
 #include "host/html_charts.h"
 #include "host/html_parts.h"
 #include "host/report_facts.h"
-#include "host/text_encoding.h"
 
 namespace ulhost::html {
 namespace {
@@ -29,10 +28,10 @@ void IdentityPanel(std::string& out, const XmlElement& adapter) {
 // The builds for 802.11a, b and g are usually one; then it is said once.
 void PerBand(Fields& fields, const XmlElement& adapter, const std::string& label, std::u16string_view prefix) {
   std::u16string values[3];
-  const char* bands[] = {"a", "b", "g"};
+  const char bands[] = "abg";
   std::set<std::u16string> distinct;
   for (int i = 0; i < 3; ++i) {
-    values[i] = Identity(adapter, std::u16string(prefix) + u"_11" + FromUtf8(bands[i]));
+    values[i] = Identity(adapter, std::u16string(prefix) + u"_11" + static_cast<char16_t>(bands[i]));
     if (!values[i].empty()) distinct.insert(values[i]);
   }
   if (distinct.size() <= 1) {

@@ -6,7 +6,7 @@
 #include "host/html_adapter_card.h"
 #include "host/html_parts.h"
 #include "host/markup.h"
-#include "host/text_encoding.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 namespace {
@@ -71,7 +71,7 @@ main{max-width:none;padding:0}a{color:inherit;text-decoration:none}}
 // is percent-encoded, so a name cannot end the attribute or the path.
 std::string LinkPath(std::u16string_view name) {
   std::string out;
-  for (const unsigned char c : ToUtf8(name)) {
+  for (const unsigned char c : wifi::Utf16ToUtf8(name)) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
         c == '.' || c == '_' || c == '~') {
       out += static_cast<char>(c);
@@ -98,7 +98,7 @@ void PropertyTables(std::string& out, const XmlElement& holder) {
     std::set<std::u16string> seen;
     for (std::size_t i = start; i < std::min(properties.size(), start + kPropertiesPerProduct); ++i) {
       if (seen.insert(properties[i]->name).second) {
-        fields.push_back({ToUtf8(properties[i]->name), properties[i]->text});
+        fields.push_back({wifi::Utf16ToUtf8(properties[i]->name), properties[i]->text});
       }
     }
     out += "<div class=\"panel\">";

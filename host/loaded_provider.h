@@ -8,7 +8,7 @@
 #include "host/command_line.h"
 #include "host/provider_info.h"
 #include "host/provider_session.h"
-#include "host/text_encoding.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 
@@ -20,7 +20,7 @@ struct LoadedProvider {
 
   LoadedProvider(const Options& options, wifi::IProviderCallback* callback)
       : session(options, callback),
-        configShown(ToUtf8(session.configPath().u16string())),
+        configShown(wifi::Utf16ToUtf8(session.configPath().u16string())),
         capabilities(session.CapabilitiesText(), configShown),
         info(ReadProviderInfo(session.ProviderInfoText(), configShown)) {}
 };

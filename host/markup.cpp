@@ -1,6 +1,6 @@
 #include "host/markup.h"
 
-#include "host/text_encoding.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 
@@ -34,6 +34,6 @@ std::string EscapeHtml(std::string_view utf8) {
   return out;
 }
 
-std::string EscapeHtml(std::u16string_view text) { return EscapeHtml(ToUtf8(text)); }
+std::string EscapeHtml(std::u16string_view text) { return EscapeHtml(wifi::Utf16ToUtf8(text)); }
 
 }  // namespace ulhost

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/text_encoding.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 namespace {
@@ -47,7 +47,7 @@ std::uint32_t ProgressDisplay::Notify(wifi::ProviderNotification* notification) 
       StartStage("Report started");
       break;
     case wifi::kProgress:
-      StartStage(ToUtf8(NotificationText(*notification)));
+      StartStage(wifi::Utf16ToUtf8(NotificationText(*notification)));
       break;
     default:
       break;

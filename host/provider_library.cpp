@@ -1,7 +1,7 @@
 #include "host/provider_library.h"
 
 #include "host/host_error.h"
-#include "host/text_encoding.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 namespace {
@@ -19,13 +19,13 @@ std::string SystemMessage(DWORD error) {
     message.pop_back();
   }
   if (message.empty()) return "error " + std::to_string(error);
-  return ToUtf8(message) + " (error " + std::to_string(error) + ")";
+  return wifi::Utf16ToUtf8(message) + " (error " + std::to_string(error) + ")";
 }
 
 }  // namespace
 
 ProviderLibrary::ProviderLibrary(const std::filesystem::path& path)
-    : path_(ToUtf8(path.u16string())) {
+    : path_(wifi::Utf16ToUtf8(path.u16string())) {
   // The provider looks for its own dependencies by name; its folder must be
   // searched for them as a host installed beside it would be.
   module_.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));

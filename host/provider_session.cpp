@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/host_error.h"
-#include "host/text_encoding.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 namespace {
@@ -19,7 +19,7 @@ std::filesystem::path CheckedConfig(const Options& options) {
   std::error_code error;
   std::filesystem::path path = std::filesystem::absolute(
       options.config.value_or(ExeDirectory() / L"WiFiProvider.xml"), error);
-  const std::string shown = ToUtf8(path.u16string());
+  const std::string shown = wifi::Utf16ToUtf8(path.u16string());
   if (!std::filesystem::is_regular_file(path, error)) {
     throw UsageError("the configuration " + shown + " is missing");
   }
@@ -50,7 +50,7 @@ ProviderSession::ProviderSession(const Options& options, wifi::IProviderCallback
     : configPath_(CheckedConfig(options)), provider_(ProviderPath(options)) {
   const std::u16string config = configPath_.u16string();
   if (provider_.Initialize(config.c_str()) != 0) {
-    throw UsageError("the configuration path " + ToUtf8(config) +
+    throw UsageError("the configuration path " + wifi::Utf16ToUtf8(config) +
                      " is too long for the provider (259 characters at most)");
   }
   provider_.RegisterCallbacks(callback);

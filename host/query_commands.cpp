@@ -42,8 +42,9 @@ int RunCaps(const Options& options) {
   std::vector<std::vector<std::string>> rows{{"NAME", "DISPLAY NAME", "GROUP", "DEFAULT", "VALUE"}};
   for (const OfferedCapability& offered : loaded.capabilities.capabilities()) {
     const wifi::CRCCapability& c = offered.capability;
-    rows.push_back({ToUtf8(TextOf(c.Name)) + (c.Visible ? "" : " (hidden)"), ToUtf8(TextOf(c.DisplayName)),
-                    ToUtf8(TextOf(c.GroupName)), ToUtf8(TextOf(c.DefaultValue)), ToUtf8(TextOf(c.Value))});
+    rows.push_back({wifi::Utf16ToUtf8(TextOf(c.Name)) + (c.Visible ? "" : " (hidden)"),
+                    wifi::Utf16ToUtf8(TextOf(c.DisplayName)), wifi::Utf16ToUtf8(TextOf(c.GroupName)),
+                    wifi::Utf16ToUtf8(TextOf(c.DefaultValue)), wifi::Utf16ToUtf8(TextOf(c.Value))});
   }
   Write(Stream::Out, Table(rows));
   return kExitSuccess;
@@ -52,9 +53,9 @@ int RunCaps(const Options& options) {
 int RunInfo(const Options& options) {
   const LoadedProvider loaded(options, nullptr);
   const ProviderInfo& info = loaded.info;
-  Write(Stream::Out, Table({{"Name:", ToUtf8(info.name)},
-                            {"Library:", ToUtf8(info.library)},
-                            {"Display name:", ToUtf8(info.displayName)},
+  Write(Stream::Out, Table({{"Name:", wifi::Utf16ToUtf8(info.name)},
+                            {"Library:", wifi::Utf16ToUtf8(info.library)},
+                            {"Display name:", wifi::Utf16ToUtf8(info.displayName)},
                             {"Estimated report size:", std::to_string(info.estimatedReportSize)},
                             {"Initial wait:", std::to_string(info.initialWait) + " ms"}}));
   return kExitSuccess;

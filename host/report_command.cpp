@@ -30,7 +30,7 @@ constexpr std::u16string_view kEverySection[] = {
     u"GSP",       u"GCCX",       u"TCPIPINFO", u"TCPIPBOUND", u"IBSSPREF", u"SUPRATES", u"IBSSPOWER",
     u"TXRXSTAT",  u"ASSOCSTAT",  u"SCANLIST", u"GENREG",   u"INSTALINFO"};
 
-std::string Shown(const fs::path& path) { return ToUtf8(path.u16string()); }
+std::string Shown(const fs::path& path) { return wifi::Utf16ToUtf8(path.u16string()); }
 
 void WriteWhole(const fs::path& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -122,7 +122,8 @@ int RunReport(const Options& options) {
       run.haveReport = true;
       run.report = std::move(report.text);
 
-      const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + ToUtf8(run.report);
+      const std::string document =
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + wifi::Utf16ToUtf8(run.report);
       WriteWhole(folder / "report.xml", document);
       run.document = ReadReportDocument(document);
       run.facts = run.document.root ? ReadFacts(*run.document.root) : ReadFactsFromText(run.report);

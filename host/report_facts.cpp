@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/text_encoding.h"
+#include "provider/report_stream.h"
 
 namespace ulhost {
 namespace {
@@ -39,7 +39,7 @@ std::u16string IdentityText(const XmlElement& adapter, std::u16string_view name)
 std::u16string AdapterTitle(const XmlElement& adapter, std::size_t index) {
   std::u16string name = IdentityText(adapter, u"AdapterName");
   if (!name.empty()) return name;
-  return u"Adapter " + FromUtf8(std::to_string(index + 1));
+  return u"Adapter " + wifi::UnsignedDecimal(index + 1);
 }
 
 ReportFacts ReadFacts(const XmlElement& root) {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/text_encoding.h"
+#include "registry_xml/utf8_text.h"
 
 namespace ulhost {
 namespace {
@@ -18,7 +18,8 @@ std::string Line(const char* label, const std::string& value) {
 std::string SummaryText(const BundleRun& run, const std::filesystem::path& folder) {
   std::string out = run.failure.empty() ? "Wi-Fi support bundle: complete\n"
                                         : "Wi-Fi support bundle: INCOMPLETE: " + run.failure + "\n";
-  out += Line("Provider:", ToUtf8(run.providerName) + " (" + ToUtf8(run.providerPath) + ")");
+  out += Line("Provider:",
+              wifi::Utf16ToUtf8(run.providerName) + " (" + wifi::Utf16ToUtf8(run.providerPath) + ")");
   char timing[96];
   std::snprintf(timing, sizeof timing, " in %.2f s, %d GenerateReport call%s", run.seconds,
                 run.calls, run.calls == 1 ? "" : "s");
@@ -39,18 +40,18 @@ std::string SummaryText(const BundleRun& run, const std::filesystem::path& folde
     out += Line("Adapters:", adapters);
     for (std::size_t i = 0; i < run.facts.adapters.size(); ++i) {
       const AdapterFacts& adapter = run.facts.adapters[i];
-      out += "  " + std::to_string(i + 1) + ". " + ToUtf8(adapter.name) +
-             (adapter.description.empty() ? "" : ": " + ToUtf8(adapter.description)) + "\n";
+      out += "  " + std::to_string(i + 1) + ". " + wifi::Utf16ToUtf8(adapter.name) +
+             (adapter.description.empty() ? "" : ": " + wifi::Utf16ToUtf8(adapter.description)) + "\n";
     }
     std::string sections;
     for (const std::u16string& section : run.facts.sections) {
-      sections += (sections.empty() ? "" : ", ") + ToUtf8(section);
+      sections += (sections.empty() ? "" : ", ") + wifi::Utf16ToUtf8(section);
     }
     out += Line("Sections:", sections.empty() ? "none" : sections);
     out += Line("Errors:", run.facts.errors.empty() ? "none" : std::to_string(run.facts.errors.size()));
     for (const ReportError& error : run.facts.errors) {
-      out += "  - " + ToUtf8(error.where) + ": " +
-             (error.text.empty() ? "the call failed" : ToUtf8(error.text)) + "\n";
+      out += "  - " + wifi::Utf16ToUtf8(error.where) + ": " +
+             (error.text.empty() ? "the call failed" : wifi::Utf16ToUtf8(error.text)) + "\n";
     }
   }
 
@@ -60,12 +61,12 @@ std::string SummaryText(const BundleRun& run, const std::filesystem::path& folde
                             std::to_string(run.files.size() - collected) + " not collected");
   for (const BundleFile& file : run.files) {
     if (!file.collected()) {
-      out += "  not collected: " + ToUtf8(file.original) + " (" + file.problem + ")\n";
+      out += "  not collected: " + wifi::Utf16ToUtf8(file.original) + " (" + file.problem + ")\n";
     } else if (!file.problem.empty()) {
-      out += "  " + ToUtf8(file.original) + ": " + file.problem + "\n";
+      out += "  " + wifi::Utf16ToUtf8(file.original) + ": " + file.problem + "\n";
     }
   }
-  out += Line("Bundle:", ToUtf8(folder.u16string()));
+  out += Line("Bundle:", wifi::Utf16ToUtf8(folder.u16string()));
   return out;
 }
 
