@@ -1,5 +1,6 @@
 // Small values of the radio: support, preferences, signal, power save and
 // the CCX transmit powers and version.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,17 +70,15 @@ void WriteCcxInfo(CWiFiProvider& provider, ReportStream& report) {
       power && Succeeded(power->result, report)) {
     report.Element(u"CurrentPower", MilliwattText(power->value));
   }
-  if (const auto levels = CallRecord(provider, *adapter, "WifiGetCcxPowerLevels", 24);
-      levels && Succeeded(levels->result, report)) {
+  if (const auto levels = SucceededRecord(provider, report, "WifiGetCcxPowerLevels", 24)) {
     const RecordView record = levels->record();
     // The record holds five levels, whatever number it claims.
-    const std::uint32_t count = record.U32(0) < kMaxPowerLevels ? record.U32(0) : kMaxPowerLevels;
+    const std::uint32_t count = std::min(record.U32(0), kMaxPowerLevels);
     report.StartTag(u"AvailPower");
     for (std::uint32_t i = 0; i < count; ++i) report.Element(u"Level", MilliwattText(record.I32(4 + i * 4)));
     report.EndTag(u"AvailPower");
   }
-  if (const auto version = CallRecord(provider, *adapter, "WifiGetCcxVersion", 3);
-      version && Succeeded(version->result, report)) {
+  if (const auto version = SucceededRecord(provider, report, "WifiGetCcxVersion", 3)) {
     const RecordView record = version->record();
     report.Element(u"Version", UnsignedDecimal(record.U8(0)) + u"." + UnsignedDecimal(record.U8(1)) + u"." +
                                    UnsignedDecimal(record.U8(2)));
