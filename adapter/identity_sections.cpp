@@ -13,14 +13,9 @@ namespace wifi {
 
 namespace {
 
-struct Feature {
-  const char16_t* element;
-  std::size_t offset;
-};
-
 // In the order written; "Band802.11h" is read from 76 but written before
 // "Band802.11e" from 72.
-constexpr Feature kFeatures[] = {
+constexpr RecordField kFeatures[] = {
     {u"AntennaDiversity", 0},   {u"BeaconInterval", 4},      {u"FragThreshold", 8},
     {u"RTSThreshold", 12},      {u"SweepTable", 16},         {u"APTable", 20},
     {u"PeerTable", 24},         {u"RadioState", 28},         {u"Preamble", 32},
@@ -103,7 +98,7 @@ void WriteAdapterFeatures(CWiFiProvider& provider, ReportStream& report) {
   const auto answer = CallRecord(provider, *adapter, "WifiGetAdapterFeatures", 180);
   if (!answer || answer->result != 0) return;
   const RecordView features = answer->record();
-  for (const Feature& feature : kFeatures) report.SignedElement(feature.element, features.I32(feature.offset));
+  for (const RecordField& feature : kFeatures) report.SignedElement(feature.element, features.I32(feature.offset));
 }
 
 }  // namespace wifi

@@ -29,12 +29,7 @@ constexpr const char16_t* kIbssPreferences[] = {
     u"ChannelBDefault", u"ChannelBMask", u"ChannelGMask",  u"ChannelJMask",
 };
 
-struct Counter {
-  const char16_t* element;
-  std::size_t offset;
-};
-
-constexpr Counter kAssocCounters[] = {
+constexpr RecordField kAssocCounters[] = {
     {u"NumAssocs", 16},         {u"ApCnt", 12},          {u"FullScanCnt", 20},
     {u"PartialScanCnt", 24},    {u"RoamCnt", 28},        {u"APDidNotTx", 32},
     {u"PoorBeaconQuality", 36}, {u"LoadBalancing", 40},  {u"LowRSSI", 44},
@@ -128,7 +123,7 @@ void WriteAssocStats(CWiFiProvider& provider, ReportStream& report) {
   const auto answer = SucceededRecord(provider, report, "WifiGetAssocStatistics", 76);
   if (!answer) return;
   const RecordView statistics = answer->record();
-  for (const Counter& counter : kAssocCounters) report.UnsignedElement(counter.element, statistics.U32(counter.offset));
+  for (const RecordField& counter : kAssocCounters) report.UnsignedElement(counter.element, statistics.U32(counter.offset));
 }
 
 }  // namespace wifi

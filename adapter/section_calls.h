@@ -18,6 +18,12 @@ class ReportStream;
 // silent: no library, no list, or a list without records.
 std::optional<AdapterRecord> ReportedAdapter(const CWiFiProvider& provider);
 
+// A record's field, written as the element of that name.
+struct RecordField {
+  const char16_t* element;
+  std::size_t offset;
+};
+
 struct IntegerResult {
   std::uint32_t result;
   std::int32_t value;
