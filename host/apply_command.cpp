@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "capabilities/flat_image.h"
 #include "host/commands.h"
 #include "host/console.h"
 #include "host/host_error.h"
@@ -47,7 +48,7 @@ bool IsRegister(const OfferedCapability* offered) {
 
 std::u16string DependentTag(const OfferedCapability& offered) {
   const wifi::CRCCapabilityMeta* meta = offered.capability.GetMeta();
-  return meta ? TextOf(meta->DependentTag) : std::u16string();
+  return meta ? std::u16string(wifi::FixedText(meta->DependentTag)) : std::u16string();
 }
 
 // What the provider will do with one changed capability, in words.
@@ -55,7 +56,7 @@ std::string Describe(const OfferedCapability& offered, const CapabilitySet& set)
   const std::string line =
       "  " + wifi::Utf16ToUtf8(TextOf(offered.capability.Name)) + " = " + wifi::Utf16ToUtf8(offered.value);
   if (IsCommand(offered)) {
-    const auto parts = SplitRefPath(TextOf(offered.capability.GetMeta()->RefPath));
+    const auto parts = SplitRefPath(wifi::FixedText(offered.capability.GetMeta()->RefPath));
     if (offered.value == u"1") {
       return line + ": runs its on-command " +
              (parts.empty() ? "(none)" : "\"" + wifi::Utf16ToUtf8(parts[0]) + "\"") + "\n";
@@ -67,7 +68,7 @@ std::string Describe(const OfferedCapability& offered, const CapabilitySet& set)
   const OfferedCapability* target = tag.empty() ? nullptr : FindIgnoringCase(set, tag);
   if (IsRegister(target)) {
     return line + ": sets the " + wifi::Utf16ToUtf8(TextOf(offered.capability.DisplayName)) + " level of " +
-           wifi::Utf16ToUtf8(TextOf(target->capability.GetMeta()->RefPath)) + "\n";
+           wifi::Utf16ToUtf8(wifi::FixedText(target->capability.GetMeta()->RefPath)) + "\n";
   }
   if (target != nullptr && IsCommand(*target)) {
     return line + ": a level for the command of " + wifi::Utf16ToUtf8(TextOf(target->capability.Name)) + "\n";

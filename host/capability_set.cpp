@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "capabilities/flat_image.h"
 #include "capabilities/providers_parser.h"
 #include "host/host_error.h"
 #include "host/markup.h"
+#include "provider/report_stream.h"
 #include "registry_xml/utf8_text.h"
 
 namespace ulhost {
@@ -35,11 +37,6 @@ void Element(std::u16string& out, std::u16string_view name, std::u16string_view 
   out += u'>';
 }
 
-std::u16string Number(long long value) {
-  const std::string digits = std::to_string(value);
-  return {digits.begin(), digits.end()};
-}
-
 // Everything the configuration said, so that the provider's second call can
 // act on the metadata; only the value is the host's.
 void AppendCapability(std::u16string& out, const OfferedCapability& offered) {
@@ -47,20 +44,20 @@ void AppendCapability(std::u16string& out, const OfferedCapability& offered) {
   out += u"<Capability>";
   if (c.Name) Element(out, u"Name", *c.Name);
   if (c.DisplayName) Element(out, u"DisplayName", *c.DisplayName);
-  Element(out, u"Key", Number(c.Key));
+  Element(out, u"Key", wifi::UnsignedDecimal(c.Key));
   Element(out, u"Value", offered.value);
   if (c.DefaultValue) Element(out, u"DefaultValue", *c.DefaultValue);
   if (c.GroupName) Element(out, u"GroupName", *c.GroupName);
   if (!c.Visible) Element(out, u"Visibility", u"0");
   if (const wifi::CRCCapabilityMeta* meta = c.GetMeta()) {
     out += u"<MetaData>";
-    Element(out, u"DataType", Number(meta->DataType));
-    Element(out, u"Reference", Number(meta->Reference));
-    Element(out, u"RefPath", TextOf(meta->RefPath));
-    Element(out, u"DependentTag", TextOf(meta->DependentTag));
+    Element(out, u"DataType", wifi::SignedDecimal(meta->DataType));
+    Element(out, u"Reference", wifi::SignedDecimal(meta->Reference));
+    Element(out, u"RefPath", wifi::FixedText(meta->RefPath));
+    Element(out, u"DependentTag", wifi::FixedText(meta->DependentTag));
     if (meta->HasRange) {
-      Element(out, u"Min", Number(meta->Min));
-      Element(out, u"Max", Number(meta->Max));
+      Element(out, u"Min", wifi::SignedDecimal(meta->Min));
+      Element(out, u"Max", wifi::SignedDecimal(meta->Max));
     }
     out += u"</MetaData>";
   }

@@ -40,11 +40,5 @@ std::u16string TextOf(const wifi::CRCCapability::Text& text);
 // Capability names meet ignoring the case of A to Z only, as the provider
 // compares them.
 std::u16string AsciiLower(std::u16string_view text);
-template <std::size_t N>
-std::u16string TextOf(const std::array<char16_t, N>& text) {
-  std::size_t length = 0;
-  while (length < N && text[length] != u'\0') ++length;
-  return {text.data(), length};
-}
 
 }  // namespace ulhost

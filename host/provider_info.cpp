@@ -1,7 +1,7 @@
 #include "host/provider_info.h"
 
+#include "capabilities/flat_image.h"
 #include "capabilities/providers_parser.h"
-#include "host/capability_set.h"
 #include "host/host_error.h"
 
 namespace ulhost {
@@ -20,7 +20,8 @@ ProviderInfo ReadProviderInfo(const std::u16string& infoText, const std::string&
   if (provider == nullptr) {
     throw UsageError("the configuration " + configShown + " describes no provider");
   }
-  return {TextOf(provider->Name), TextOf(provider->Dll), TextOf(provider->DisplayName),
+  return {std::u16string(wifi::FixedText(provider->Name)), std::u16string(wifi::FixedText(provider->Dll)),
+          std::u16string(wifi::FixedText(provider->DisplayName)),
           provider->EstimatedReportSize, provider->InitialWait};
 }
 
