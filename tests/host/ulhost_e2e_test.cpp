@@ -217,6 +217,25 @@ TEST_F(UlhostE2E, OneReportCallWhenTheEstimateSufficesTwoWhenItIsTooSmall) {
   }
 }
 
+// The test's configuration leaves the counters off and GENREG at 0.
+TEST_F(UlhostE2E, AllSwitchesOnWhatTheConfigurationLeavesOff) {
+  const struct {
+    std::vector<std::wstring> extra;
+    bool switchedOn;
+  } cases[] = {{{}, false}, {{L"--all"}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.switchedOn);
+    std::vector<std::wstring> arguments{L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")};
+    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+    const Outcome run = Ulhost(arguments);
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    const std::string xml = ReadFileBytes(In(L"out\\report.xml"));
+    for (const char* element : {"<TxRxStats>", "<AssocStats>", "RegOutput_Drivers.xml</RC_FILE_TAG>"}) {
+      EXPECT_EQ(xml.find(element) != std::string::npos, c.switchedOn) << element << " in " << xml;
+    }
+  }
+}
+
 TEST_F(UlhostE2E, ApplyChangesALevelRegisterAndReportDoesNot) {
   ScopedKey levels(HKEY_CURRENT_USER, L"Software\\ZelqoHostTest");
   levels.SetDword(L"Level", 7);
