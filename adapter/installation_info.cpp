@@ -100,7 +100,9 @@ void WriteProductCodes(CWiFiProvider& provider, ReportStream& report) {
     CodeBuffer productCode;
     if (!CopyCode(productCode, code)) continue;
     report.StartTag(u"ProductCode");
-    if (provider.installerLibrary) WriteProductInfo(provider, productCode.data(), report);
+    // Without the installer the element stays empty: WriteProductInfo finds
+    // no function to ask.
+    WriteProductInfo(provider, productCode.data(), report);
     report.EndTag(u"ProductCode");
   }
 }
