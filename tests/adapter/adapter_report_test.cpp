@@ -118,10 +118,15 @@ TEST_F(AdapterReportTest, WalksTheListUpToItsCountAndAtMostTwentyRecords) {
 }
 
 TEST_F(AdapterReportTest, SectionsStaySilentWithoutLibraryOrRecords) {
-  const SectionWriter sections[] = {WriteAdapterSupport, WriteAdapterIdentity, WriteConnectionState,
-                                    WritePowerSaveInfo, WriteCurrentProfile};
+  const SectionWriter sections[] = {
+      WriteConnectionState, WriteCurrentProfile, WriteScanList, WriteAdapterIdentity, WriteDeviceInfo,
+      WriteAdapterConfiguration, WriteVersionInfo, WriteAdapterFeatures, WriteAdapterSupport,
+      WritePreferences, WriteSignalParameters, WritePowerSaveInfo, WriteCcxInfo, WriteTcpipInfo,
+      WriteTcpipBound, WriteIbssPreferences, WriteSupportedRates, WriteIbssTxPower, WriteTxRxStats,
+      WriteAssocStats};
   // The library is loaded, but the list holds no record.
   library().adapterList = AdapterListOf(0, {SampleAdapter()});
+  Answer("WifiGetScanList").result = 0x80045206;  // the scan list would write even without a list
   for (SectionWriter section : sections) EXPECT_EQ(Write(section), "");
 
   // A list with a record, but no library.
