@@ -190,9 +190,7 @@ std::string RenderHtml(const BundleRun& run) {
   }
   if (run.haveReport && !run.document.root) {
     out += "<div class=\"banner warn\" id=\"not-well-formed\">The report is not well-formed XML (" +
-           EscapeHtml(std::string_view(run.document.problem)) + " at line " + std::to_string(run.document.line) +
-           ", column " + std::to_string(run.document.column + 1) +
-           " of report.xml). It is shown below as it came.</div>";
+           EscapeHtml(std::string_view(ProblemAndPlace(run.document))) + "). It is shown below as it came.</div>";
   }
   ErrorsCard(out, run.facts);
 

@@ -108,4 +108,9 @@ ReportDocument ReadReportDocument(std::string_view document) {
   return result;
 }
 
+std::string ProblemAndPlace(const ReportDocument& document) {
+  return document.problem + " at line " + std::to_string(document.line) + ", column " +
+         std::to_string(document.column + 1) + " of report.xml";
+}
+
 }  // namespace ulhost

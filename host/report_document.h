@@ -35,4 +35,8 @@ struct ReportDocument {
 // so a line number points into that file.
 ReportDocument ReadReportDocument(std::string_view document);
 
+// Why the document is not well-formed and where in report.xml, its column
+// counted from 1 as an editor shows it.
+std::string ProblemAndPlace(const ReportDocument& document);
+
 }  // namespace ulhost

@@ -29,9 +29,7 @@ std::string SummaryText(const BundleRun& run, const std::filesystem::path& folde
   } else if (run.document.root) {
     out += Line("Report:", "well-formed XML, " + std::to_string(run.report.size()) + " characters");
   } else {
-    out += Line("Report:", "NOT well-formed XML: " + run.document.problem + " at line " +
-                               std::to_string(run.document.line) + ", column " +
-                               std::to_string(run.document.column + 1) + " of report.xml (kept as it came)");
+    out += Line("Report:", "NOT well-formed XML: " + ProblemAndPlace(run.document) + " (kept as it came)");
   }
 
   if (run.haveReport) {
