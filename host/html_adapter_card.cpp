@@ -81,8 +81,6 @@ void ConnectionPanel(std::string& out, const XmlElement& adapter) {
   out += "</div>";
 }
 
-std::u16string SsidText(const XmlElement* ssid) { return ssid ? ssid->text : std::u16string(); }
-
 std::string SsidCell(std::u16string_view ssid) {
   if (ssid.empty()) return "<td class=\"ssid hidden\">(hidden network)</td>";
   return "<td class=\"ssid\">" + H(ssid) + "</td>";
@@ -98,7 +96,7 @@ void ProfilePanel(std::string& out, const XmlElement& adapter) {
   }
   const auto mode = Integer(profile->ChildText(u"OpMode"));
   DefinitionList(out, {{"Profile", profile->ChildText(u"ProfileName")},
-                       {"SSID", SsidText(profile->Child(u"SSID"))},
+                       {"SSID", profile->ChildText(u"SSID")},
                        {"Mode", mode ? (*mode == 1 ? u"Infrastructure" : u"Ad hoc") : u""},
                        {"Auth mode", profile->ChildText(u"AuthMode")},
                        {"Cipher mode", profile->ChildText(u"EncMode")},
@@ -107,7 +105,7 @@ void ProfilePanel(std::string& out, const XmlElement& adapter) {
 }
 
 struct Network {
-  std::u16string ssid, bssid, channel, band, security;
+  std::u16string ssid, bssid, channel, security;
   std::optional<long long> rssi;
   std::optional<long long> channelNumber;
 };
@@ -116,11 +114,10 @@ std::vector<Network> Networks(const XmlElement& scanList) {
   std::vector<Network> networks;
   for (const XmlElement* entry : scanList.Children(u"ScanList")) {
     Network network;
-    network.ssid = SsidText(entry->Child(u"SSID"));
+    network.ssid = entry->ChildText(u"SSID");
     network.bssid = entry->ChildText(u"BSSID");
     network.channel = entry->ChildText(u"Channel");
     network.channelNumber = Integer(network.channel);
-    network.band = entry->ChildText(u"Band");
     network.rssi = Integer(entry->ChildText(u"RSSI"));
     const auto encrypted = Integer(entry->ChildText(u"Encrypted"));
     network.security = encrypted && *encrypted == 0
