@@ -132,7 +132,11 @@ class Settings {
   // quotes keeps a command that begins with a quoted path intact.
   void Run(const std::u16string& command) {
     if (command.size() > kCommandLimit) return;
-    port_.processes.RunAndWait(port_.environment.SystemDirectory() + u"\\cmd.exe", u"cmd.exe /s /c \"" + command + u"\"");
+    // Without the system directory the interpreter's path would fall back to
+    // the current drive, where anyone may have put a "cmd.exe".
+    const std::u16string system = port_.environment.SystemDirectory();
+    if (system.empty()) return;
+    port_.processes.RunAndWait(system + u"\\cmd.exe", u"cmd.exe /s /c \"" + command + u"\"");
   }
 
   void SwitchLevel(const Action& c) {

@@ -87,6 +87,15 @@ TEST_F(SettingsTest, FirstCallRecordsValuesOnly) {
   EXPECT_FALSE(fake.registry.calls.empty());
 }
 
+TEST_F(SettingsTest, NoCommandRunsWithoutTheSystemDirectory) {
+  const std::u16string text = Capabilities({{u"LOGCMD", u"0", Command(u"start.cmd|stop.cmd|C:\\x.log")}});
+  provider.SetCapabilities(text.c_str());
+  fake.environment.systemDirectory.clear();
+  provider.SetCapabilities(text.c_str());
+  EXPECT_TRUE(fake.processes.runs.empty());
+  EXPECT_EQ(provider.capabilityPaths[u"LOGCMD"], u"C:\\x.log");
+}
+
 TEST_F(SettingsTest, ValuesOfVisibleCapabilities) {
   provider.capabilityValues[u"KEEP"] = u"old";
   struct Case {

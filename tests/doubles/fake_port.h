@@ -110,7 +110,8 @@ class FakeEnvironment final : public platform::Environment {
   bool PathExists(std::u16string_view path) override;
   std::u16string windowsDirectory = u"C:\\windows";  // empty: the system cannot say
   std::u16string WindowsDirectory() override { return windowsDirectory; }
-  std::u16string SystemDirectory() override { return u"C:\\windows\\system32"; }
+  std::u16string systemDirectory = u"C:\\windows\\system32";  // empty: the system cannot say
+  std::u16string SystemDirectory() override { return systemDirectory; }
 };
 
 class FakeFiles final : public platform::Files {
