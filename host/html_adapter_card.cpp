@@ -13,16 +13,15 @@ namespace ulhost::html {
 namespace {
 
 void IdentityPanel(std::string& out, const XmlElement& adapter) {
-  std::u16string mac = Identity(adapter, u"MACAddress");
   Panel(out, "Identity",
-        {{"Name", Identity(adapter, u"AdapterName")},
-         {"Description", Identity(adapter, u"AdapterDescription")},
-         {"MAC address", mac},
-         {"PnP ID", Identity(adapter, u"PnPId")},
-         {"Registry path", Identity(adapter, u"RegistryPath")},
-         {"Card type", Identity(adapter, u"CardType")},
-         {"Interrupt", Identity(adapter, u"Interrupt")},
-         {"Memory address", Identity(adapter, u"MemoryAddress")}});
+        {{"Name", IdentityText(adapter, u"AdapterName")},
+         {"Description", IdentityText(adapter, u"AdapterDescription")},
+         {"MAC address", IdentityText(adapter, u"MACAddress")},
+         {"PnP ID", IdentityText(adapter, u"PnPId")},
+         {"Registry path", IdentityText(adapter, u"RegistryPath")},
+         {"Card type", IdentityText(adapter, u"CardType")},
+         {"Interrupt", IdentityText(adapter, u"Interrupt")},
+         {"Memory address", IdentityText(adapter, u"MemoryAddress")}});
 }
 
 // The builds for 802.11a, b and g are usually one; then it is said once.
@@ -31,7 +30,7 @@ void PerBand(Fields& fields, const XmlElement& adapter, const std::string& label
   const char bands[] = "abg";
   std::set<std::u16string> distinct;
   for (int i = 0; i < 3; ++i) {
-    values[i] = Identity(adapter, std::u16string(prefix) + u"_11" + static_cast<char16_t>(bands[i]));
+    values[i] = IdentityText(adapter, std::u16string(prefix) + u"_11" + static_cast<char16_t>(bands[i]));
     if (!values[i].empty()) distinct.insert(values[i]);
   }
   if (distinct.size() <= 1) {
@@ -42,10 +41,10 @@ void PerBand(Fields& fields, const XmlElement& adapter, const std::string& label
 }
 
 void VersionPanel(std::string& out, const XmlElement& adapter) {
-  Fields fields{{"Driver", Identity(adapter, u"Driver")}};
+  Fields fields{{"Driver", IdentityText(adapter, u"Driver")}};
   PerBand(fields, adapter, "Firmware", u"Firmware");
   PerBand(fields, adapter, "Microcode", u"Microcode");
-  fields.push_back({"EEPROM", Identity(adapter, u"EEPROM")});
+  fields.push_back({"EEPROM", IdentityText(adapter, u"EEPROM")});
   Panel(out, "Versions", fields);
 }
 
@@ -241,7 +240,7 @@ void FeatureChips(std::string& out, const XmlElement& adapter) {
 
 void AdapterCard(std::string& out, const XmlElement& adapter, std::size_t index) {
   out += "<article class=\"card adapter\"><h2 class=\"adapter-name\">" + H(AdapterTitle(adapter, index)) + "</h2>";
-  const std::u16string description = Identity(adapter, u"AdapterDescription");
+  const std::u16string description = IdentityText(adapter, u"AdapterDescription");
   out += "<p class=\"sub\">" + (description.empty() ? std::string("&nbsp;") : H(description)) + "</p>";
   out += "<div class=\"grid adapter-top\">";
   IdentityPanel(out, adapter);

@@ -42,13 +42,6 @@ std::u16string TextAt(const XmlElement* element, std::initializer_list<std::u16s
   return found ? found->text : std::u16string();
 }
 
-// The identity and hardware fields stand inside "AdapterInfo" when that
-// section is on, directly inside "Adapter" otherwise.
-std::u16string Identity(const XmlElement& adapter, std::u16string_view name) {
-  const std::u16string inside = TextAt(&adapter, {u"AdapterInfo", name});
-  return inside.empty() ? adapter.ChildText(name) : inside;
-}
-
 void DefinitionList(std::string& out, const Fields& fields) {
   out += "<dl>";
   for (const auto& [label, value] : fields) {

@@ -23,7 +23,6 @@ std::string Number(long long value);
 
 const XmlElement* Path(const XmlElement* element, std::initializer_list<std::u16string_view> names);
 std::u16string TextAt(const XmlElement* element, std::initializer_list<std::u16string_view> names);
-std::u16string Identity(const XmlElement& adapter, std::u16string_view name);
 bool HasError(const XmlElement* section);
 
 void DefinitionList(std::string& out, const Fields& fields);

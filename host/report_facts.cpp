@@ -25,16 +25,13 @@ void CollectErrors(const XmlElement& element, const std::u16string& where, Repor
   }
 }
 
-// The identity lies inside "AdapterInfo" when that section is on, directly
-// inside "Adapter" otherwise.
-std::u16string IdentityText(const XmlElement& adapter, std::u16string_view name) {
-  if (const XmlElement* info = adapter.Child(u"AdapterInfo")) {
-    if (const XmlElement* field = info->Child(name)) return field->text;
-  }
-  return adapter.ChildText(name);
-}
-
 }  // namespace
+
+std::u16string IdentityText(const XmlElement& adapter, std::u16string_view name) {
+  const XmlElement* info = adapter.Child(u"AdapterInfo");
+  const std::u16string inside = info ? info->ChildText(name) : std::u16string();
+  return inside.empty() ? adapter.ChildText(name) : inside;
+}
 
 std::u16string AdapterTitle(const XmlElement& adapter, std::size_t index) {
   std::u16string name = IdentityText(adapter, u"AdapterName");

@@ -30,6 +30,9 @@ ReportFacts ReadFacts(const XmlElement& root);
 // An ill-formed report still shows its errors: they are searched as text.
 ReportFacts ReadFactsFromText(std::u16string_view report);
 
+// An identity or hardware field: it stands inside "AdapterInfo" when that
+// section is on, directly inside "Adapter" otherwise.
+std::u16string IdentityText(const XmlElement& adapter, std::u16string_view name);
 // "Adapter 1" or the adapter's name when it has one.
 std::u16string AdapterTitle(const XmlElement& adapter, std::size_t index);
 
