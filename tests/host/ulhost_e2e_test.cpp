@@ -217,6 +217,16 @@ TEST_F(UlhostE2E, OneReportCallWhenTheEstimateSufficesTwoWhenItIsTooSmall) {
   }
 }
 
+TEST_F(UlhostE2E, ReportStagesArePlainTimedLinesInAPipe) {
+  const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")});
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  for (const char* stage : {"Report started", "Generating Wifi Adapter List \\.\\.\\."}) {
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("(^|\n) *[0-9]+\\.[0-9]{2} s  " + std::string(stage) + "\n")))
+        << stage << " in " << run.output;
+  }
+  EXPECT_EQ(run.output.find('\r'), std::string::npos) << "no live line in a pipe";
+}
+
 // The test's configuration leaves the counters off and GENREG at 0.
 TEST_F(UlhostE2E, AllSwitchesOnWhatTheConfigurationLeavesOff) {
   const struct {
