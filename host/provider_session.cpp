@@ -56,18 +56,14 @@ ProviderSession::ProviderSession(const Options& options, wifi::IProviderCallback
   provider_.RegisterCallbacks(callback);
 }
 
-std::u16string ProviderSession::CapabilitiesText() const {
-  std::vector<char16_t> buffer(kSliceCapacity, u'\0');
-  std::uint64_t length = 0;
-  provider_.EnumCapabilities(buffer.data(), &length);
-  buffer.back() = u'\0';
-  return buffer.data();
-}
+std::u16string ProviderSession::CapabilitiesText() const { return Slice(&ProviderLibrary::EnumCapabilities); }
 
-std::u16string ProviderSession::ProviderInfoText() const {
+std::u16string ProviderSession::ProviderInfoText() const { return Slice(&ProviderLibrary::GetProviderInfo); }
+
+std::u16string ProviderSession::Slice(SliceCall call) const {
   std::vector<char16_t> buffer(kSliceCapacity, u'\0');
   std::uint64_t length = buffer.size();
-  provider_.GetProviderInfo(buffer.data(), &length);
+  (provider_.*call)(buffer.data(), &length);
   buffer.back() = u'\0';
   return buffer.data();
 }

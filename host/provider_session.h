@@ -27,6 +27,9 @@ class ProviderSession {
   std::u16string ProviderInfoText() const;
 
  private:
+  using SliceCall = std::uint32_t (ProviderLibrary::*)(char16_t*, std::uint64_t*) const;
+  std::u16string Slice(SliceCall call) const;
+
   std::filesystem::path configPath_;
   ProviderLibrary provider_;
 };
