@@ -97,15 +97,19 @@ const OfferedCapability* CapabilitySet::Find(std::u16string_view name) const {
   return nullptr;
 }
 
-void CapabilitySet::Set(const Setting& setting) {
+bool CapabilitySet::Assign(std::u16string_view name, std::u16string_view value) {
   bool found = false;
   for (OfferedCapability& offered : capabilities_) {
-    if (offered.capability.Name && *offered.capability.Name == setting.name) {
-      offered.value = setting.value;
+    if (offered.capability.Name && *offered.capability.Name == name) {
+      offered.value = value;
       found = true;
     }
   }
-  if (found) return;
+  return found;
+}
+
+void CapabilitySet::Set(const Setting& setting) {
+  if (Assign(setting.name, setting.value)) return;
 
   std::vector<std::pair<std::size_t, std::u16string>> ranked;
   for (const OfferedCapability& offered : capabilities_) {
@@ -122,14 +126,7 @@ void CapabilitySet::Set(const Setting& setting) {
 }
 
 void CapabilitySet::SwitchOn(std::u16string_view name) {
-  bool found = false;
-  for (OfferedCapability& offered : capabilities_) {
-    if (offered.capability.Name && *offered.capability.Name == name) {
-      offered.value = u"1";
-      found = true;
-    }
-  }
-  if (found) return;
+  if (Assign(name, u"1")) return;
   OfferedCapability added;
   added.capability.Name = std::u16string(name);
   added.value = u"1";

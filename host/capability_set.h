@@ -33,6 +33,9 @@ class CapabilitySet {
   std::u16string Text(const std::set<std::u16string>& names) const;
 
  private:
+  // Gives every capability of that name the value; false when there is none.
+  bool Assign(std::u16string_view name, std::u16string_view value);
+
   std::vector<OfferedCapability> capabilities_;
 };
 
