@@ -137,6 +137,12 @@ TEST_F(UlhostE2E, HelpDocumentsTheExitCodes) {
   }
 }
 
+TEST_F(UlhostE2E, VersionNamesTheToolAndLoadsNothing) {
+  const Outcome run = Ulhost({L"--version", L"--provider", In(L"nowhere.dll")});
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_TRUE(std::regex_match(run.output, std::regex("ulhost [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << run.output;
+}
+
 TEST_F(UlhostE2E, ProviderAndMachineFailuresExitWithOne) {
   work.WriteFile(L"blocker", "a file where the output folder should go");
   const std::wstring config = In(L"config.xml");
