@@ -13,15 +13,6 @@ namespace {
 
 constexpr const wchar_t* kTestKey = L"Software\\WiFiProviderCapabilitiesE2E";
 
-std::string Utf16Bytes(const std::wstring& text) {
-  std::string bytes;
-  for (wchar_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
-  }
-  return bytes;
-}
-
 std::pair<std::wstring, std::uint64_t> Capabilities(ProviderDll& dll) {
   std::vector<wchar_t> buffer(128001, L'#');
   std::uint64_t length = 0;
@@ -52,7 +43,7 @@ TEST_F(CapabilitiesE2E, SlicesOfARealFileKeepEveryUnit) {
       L"<Capabilities><Capability><Name>A</Name><DisplayName>\x0D41\n\x1A2B</DisplayName></Capability>"
       L"</Capabilities>\r\n  ";
   const std::wstring file = L"<Providers><Provider><DLL>X.dll</DLL>" + capabilities + L"</Provider>@</Providers>";
-  folder.WriteFile(L"WiFiProvider.xml", Utf16Bytes(file));
+  folder.WriteFile(L"WiFiProvider.xml", Utf16LeBytes(file));
   ProviderDll dll;
   ASSERT_EQ(dll.Initialize((folder.path() + L"\\WiFiProvider.xml").c_str()), 0u);
   EXPECT_EQ(Capabilities(dll), std::make_pair(capabilities, std::uint64_t{capabilities.size() + 1}));

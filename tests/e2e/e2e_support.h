@@ -124,5 +124,6 @@ class ScopedDirectory {
 bool FileExists(const std::wstring& path);
 std::string ReadFileBytes(const std::wstring& path);
 std::string Narrow(const std::wstring& text);  // UTF-8, for messages
+std::string Utf16LeBytes(const std::wstring& text);  // as a configuration file holds it
 
 }  // namespace wifi::e2e

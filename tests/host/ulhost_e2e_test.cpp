@@ -58,14 +58,8 @@ Outcome Ulhost(const std::vector<std::wstring>& arguments, const std::wstring& d
   return run;
 }
 
-std::string Utf16Bytes(const std::wstring& text) {
-  std::string bytes = "\xFF\xFE";
-  for (const wchar_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
+// A configuration file as written with its byte-order mark.
+std::string Utf16Bytes(const std::wstring& text) { return "\xFF\xFE" + Utf16LeBytes(text); }
 
 // A configuration of the test's own: its report size estimate, GENREG, and a
 // log-level register under HKEY_CURRENT_USER with its "Warn" switch.
