@@ -1,5 +1,6 @@
 // The adapter report: one "Adapter" element per record of the adapter list,
 // holding the sections that their capability codes switch on.
+#include <algorithm>
 #include <string_view>
 
 #include "adapter/adapter_api.h"
@@ -71,6 +72,16 @@ void WriteAdapterReport(CWiFiProvider& provider, ReportStream& report) {
     report.EndTag(u"Adapter");
     report.LineBreak();
   }
+}
+
+std::vector<std::u16string_view> AdapterSectionCodes() {
+  std::vector<std::u16string_view> codes;
+  for (const Row& row : kSections) {
+    if (row.code != nullptr && std::find(codes.begin(), codes.end(), row.code) == codes.end()) {
+      codes.push_back(row.code);
+    }
+  }
+  return codes;
 }
 
 }  // namespace wifi

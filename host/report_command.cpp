@@ -14,6 +14,7 @@
 #include "host/loaded_provider.h"
 #include "host/progress_display.h"
 #include "host/report_call.h"
+#include "provider/report_sections.h"
 
 namespace ulhost {
 namespace {
@@ -23,12 +24,6 @@ namespace fs = std::filesystem;
 // Room for a report when the configuration gives no estimate.
 constexpr std::uint64_t kDefaultEstimate = 64 * 1024;
 
-// What --all switches on: every section of the adapter report, the registry
-// section and the installation information.
-constexpr std::u16string_view kEverySection[] = {
-    u"GAI",       u"GDI",        u"GAC",      u"GVI",      u"GAF",       u"GCI",      u"GPS",
-    u"GSP",       u"GCCX",       u"TCPIPINFO", u"TCPIPBOUND", u"IBSSPREF", u"SUPRATES", u"IBSSPOWER",
-    u"TXRXSTAT",  u"ASSOCSTAT",  u"SCANLIST", u"GENREG",   u"INSTALINFO"};
 
 std::string Shown(const fs::path& path) { return wifi::Utf16ToUtf8(path.u16string()); }
 
@@ -95,7 +90,11 @@ int RunReport(const Options& options) {
   ProgressDisplay progress(Stream::Error);
   LoadedProvider loaded(options, &progress);
   if (options.all) {
-    for (const std::u16string_view code : kEverySection) loaded.capabilities.SwitchOn(code);
+    // Every section of the adapter report, the registry section and the
+    // installation information.
+    for (const std::u16string_view code : wifi::AdapterSectionCodes()) loaded.capabilities.SwitchOn(code);
+    loaded.capabilities.SwitchOn(u"GENREG");
+    loaded.capabilities.SwitchOn(u"INSTALINFO");
   }
   for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
 
