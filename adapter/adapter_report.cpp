@@ -1,20 +1,15 @@
-// The adapter report: one "Adapter" element per record of the adapter list,
-// holding the sections that their capability codes switch on.
-#include <algorithm>
-#include <string_view>
+#include "adapter/adapter_report.h"
 
-#include "adapter/adapter_api.h"
+#include <algorithm>
+
 #include "adapter/adapter_sections.h"
-#include "adapter/section_calls.h"
-#include "provider/report_sections.h"
-#include "provider/report_stream.h"
-#include "provider/wifi_provider.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 
 namespace {
 
-using Section = void (*)(CWiFiProvider&, ReportStream&);
+using Section = void (*)(const AdapterContext&, ReportStream&);
 
 // "AdapterInfo" opens in one row and closes in a later one, so that the
 // device, configuration and version rows stand inside it.
@@ -51,11 +46,11 @@ const Row kSections[] = {
     {u"SCANLIST", u"ScanList", WriteScanList},
 };
 
-void WriteRow(CWiFiProvider& provider, ReportStream& report, const Row& row) {
-  // Consulted afresh for every row and adapter: a code lookup adds the code.
-  if (row.code != nullptr && !provider.IsCapabilityEnabled(row.code)) return;
+void WriteRow(const AdapterContext& context, const SectionSwitch& isEnabled, ReportStream& report,
+              const Row& row) {
+  if (row.code != nullptr && !isEnabled(row.code)) return;
   if (!row.wrapper.empty() && row.wrapping != Wrapping::CloseOnly) report.StartTag(row.wrapper);
-  if (row.content != nullptr) row.content(provider, report);
+  if (row.content != nullptr) row.content(context, report);
   if (!row.wrapper.empty() && row.wrapping != Wrapping::OpenOnly) {
     report.EndTag(row.wrapper);
     report.LineBreak();
@@ -64,15 +59,11 @@ void WriteRow(CWiFiProvider& provider, ReportStream& report, const Row& row) {
 
 }  // namespace
 
-void WriteAdapterReport(CWiFiProvider& provider, ReportStream& report) {
-  const AdapterList list = ReadableAdapterList(provider);
-  for (std::int32_t i = 0; i < list.Count(); ++i) {
-    provider.currentAdapter = list.Record(i).bytes().data();
-    report.StartTag(u"Adapter");
-    for (const Row& row : kSections) WriteRow(provider, report, row);
-    report.EndTag(u"Adapter");
-    report.LineBreak();
-  }
+void WriteAdapter(const AdapterContext& context, const SectionSwitch& isEnabled, ReportStream& report) {
+  report.StartTag(u"Adapter");
+  for (const Row& row : kSections) WriteRow(context, isEnabled, report, row);
+  report.EndTag(u"Adapter");
+  report.LineBreak();
 }
 
 std::vector<std::u16string_view> AdapterSectionCodes() {

@@ -1,39 +1,40 @@
 // The section writers of the adapter report. Each writes into the report for
-// the adapter in `currentAdapter` and writes nothing unless the adapter
+// the adapter at `context.current` and writes nothing unless the adapter
 // library is loaded and the adapter list holds a record.
 #pragma once
 
+#include "adapter/adapter_context.h"
+
 namespace wifi {
 
-class CWiFiProvider;
 class ReportStream;
 
 // Connection, profile and scan list.
-void WriteConnectionState(CWiFiProvider& provider, ReportStream& report);
-void WriteCurrentProfile(CWiFiProvider& provider, ReportStream& report);
-void WriteScanList(CWiFiProvider& provider, ReportStream& report);
+void WriteConnectionState(const AdapterContext& context, ReportStream& report);
+void WriteCurrentProfile(const AdapterContext& context, ReportStream& report);
+void WriteScanList(const AdapterContext& context, ReportStream& report);
 
 // Identity and hardware.
-void WriteAdapterIdentity(CWiFiProvider& provider, ReportStream& report);
-void WriteDeviceInfo(CWiFiProvider& provider, ReportStream& report);
-void WriteAdapterConfiguration(CWiFiProvider& provider, ReportStream& report);
-void WriteVersionInfo(CWiFiProvider& provider, ReportStream& report);
-void WriteAdapterFeatures(CWiFiProvider& provider, ReportStream& report);
+void WriteAdapterIdentity(const AdapterContext& context, ReportStream& report);
+void WriteDeviceInfo(const AdapterContext& context, ReportStream& report);
+void WriteAdapterConfiguration(const AdapterContext& context, ReportStream& report);
+void WriteVersionInfo(const AdapterContext& context, ReportStream& report);
+void WriteAdapterFeatures(const AdapterContext& context, ReportStream& report);
 
 // Support, preferences, signal, power save and CCX.
-void WriteAdapterSupport(CWiFiProvider& provider, ReportStream& report);
-void WritePreferences(CWiFiProvider& provider, ReportStream& report);
-void WriteSignalParameters(CWiFiProvider& provider, ReportStream& report);
-void WritePowerSaveInfo(CWiFiProvider& provider, ReportStream& report);
-void WriteCcxInfo(CWiFiProvider& provider, ReportStream& report);
+void WriteAdapterSupport(const AdapterContext& context, ReportStream& report);
+void WritePreferences(const AdapterContext& context, ReportStream& report);
+void WriteSignalParameters(const AdapterContext& context, ReportStream& report);
+void WritePowerSaveInfo(const AdapterContext& context, ReportStream& report);
+void WriteCcxInfo(const AdapterContext& context, ReportStream& report);
 
 // TCP/IP, ad hoc, rates and statistics.
-void WriteTcpipInfo(CWiFiProvider& provider, ReportStream& report);
-void WriteTcpipBound(CWiFiProvider& provider, ReportStream& report);
-void WriteIbssPreferences(CWiFiProvider& provider, ReportStream& report);
-void WriteSupportedRates(CWiFiProvider& provider, ReportStream& report);
-void WriteIbssTxPower(CWiFiProvider& provider, ReportStream& report);
-void WriteTxRxStats(CWiFiProvider& provider, ReportStream& report);
-void WriteAssocStats(CWiFiProvider& provider, ReportStream& report);
+void WriteTcpipInfo(const AdapterContext& context, ReportStream& report);
+void WriteTcpipBound(const AdapterContext& context, ReportStream& report);
+void WriteIbssPreferences(const AdapterContext& context, ReportStream& report);
+void WriteSupportedRates(const AdapterContext& context, ReportStream& report);
+void WriteIbssTxPower(const AdapterContext& context, ReportStream& report);
+void WriteTxRxStats(const AdapterContext& context, ReportStream& report);
+void WriteAssocStats(const AdapterContext& context, ReportStream& report);
 
 }  // namespace wifi

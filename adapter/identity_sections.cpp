@@ -7,8 +7,7 @@
 #include "adapter/element_formats.h"
 #include "adapter/section_calls.h"
 #include "base/decimal_text.h"
-#include "provider/report_stream.h"
-#include "provider/wifi_provider.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 
@@ -50,8 +49,8 @@ std::u16string InstanceIdText(const RecordView& guid) {
 
 }  // namespace
 
-void WriteAdapterIdentity(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
+void WriteAdapterIdentity(const AdapterContext& context, ReportStream& report) {
+  const auto adapter = ReportedAdapter(context);
   if (!adapter) return;
   report.Element(u"AdapterInstanceId", InstanceIdText(adapter->InstanceId()));
   report.SignedElement(u"TavikEnabled", adapter->TavikEnabled());
@@ -65,16 +64,16 @@ void WriteAdapterIdentity(CWiFiProvider& provider, ReportStream& report) {
   report.Element(u"RegistryPath", adapter->RegistryPath());
 }
 
-void WriteDeviceInfo(CWiFiProvider& provider, ReportStream& report) {
-  const auto answer = SucceededRecord(provider, report, "WifiGetDeviceInfo", 24);
+void WriteDeviceInfo(const AdapterContext& context, ReportStream& report) {
+  const auto answer = SucceededRecord(context, report, "WifiGetDeviceInfo", 24);
   if (!answer) return;
   const RecordView device = answer->record();
   report.SignedElement(u"CardType", device.I32(20));
   report.Element(u"MACAddress", MacAddressText(device, 0));
 }
 
-void WriteAdapterConfiguration(CWiFiProvider& provider, ReportStream& report) {
-  const auto answer = SucceededRecord(provider, report, "WifiGetAdapterConfiguration", 44);
+void WriteAdapterConfiguration(const AdapterContext& context, ReportStream& report) {
+  const auto answer = SucceededRecord(context, report, "WifiGetAdapterConfiguration", 44);
   if (!answer) return;
   const RecordView configuration = answer->record();
   report.UnsignedElement(u"Interrupt", configuration.U32(0));
@@ -82,8 +81,8 @@ void WriteAdapterConfiguration(CWiFiProvider& provider, ReportStream& report) {
   report.SignedElement(u"AddressingMode", configuration.I32(32));
 }
 
-void WriteVersionInfo(CWiFiProvider& provider, ReportStream& report) {
-  const auto answer = SucceededRecord(provider, report, "WifiGetVersionInfo", 516);
+void WriteVersionInfo(const AdapterContext& context, ReportStream& report) {
+  const auto answer = SucceededRecord(context, report, "WifiGetVersionInfo", 516);
   if (!answer) return;
   const RecordView versions = answer->record();
   for (std::size_t i = 0; i < std::size(kVersionTexts); ++i) {
@@ -93,10 +92,10 @@ void WriteVersionInfo(CWiFiProvider& provider, ReportStream& report) {
   report.UnsignedElement(u"IWA", versions.U16(2));
 }
 
-void WriteAdapterFeatures(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
+void WriteAdapterFeatures(const AdapterContext& context, ReportStream& report) {
+  const auto adapter = ReportedAdapter(context);
   if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetAdapterFeatures", 180);
+  const auto answer = CallRecord(context, *adapter, "WifiGetAdapterFeatures", 180);
   if (!answer || answer->result != 0) return;
   const RecordView features = answer->record();
   for (const RecordField& feature : kFeatures) report.SignedElement(feature.element, features.I32(feature.offset));

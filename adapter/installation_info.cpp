@@ -3,9 +3,7 @@
 #include <string_view>
 
 #include "adapter/installer_api.h"
-#include "provider/report_sections.h"
-#include "provider/report_stream.h"
-#include "provider/wifi_provider.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 
@@ -59,8 +57,8 @@ bool CopyCode(CodeBuffer& buffer, std::u16string_view code) {
 
 }  // namespace
 
-void WriteProductInfo(CWiFiProvider& provider, const char16_t* productCode, ReportStream& report) {
-  auto getProductInfo = platform::FindFunction<GetProductInfoFunction>(provider.installerLibrary, kGetProductInfoName);
+void WriteProductInfo(const platform::LoadedLibrary& installer, const char16_t* productCode, ReportStream& report) {
+  auto getProductInfo = platform::FindFunction<GetProductInfoFunction>(installer, kGetProductInfoName);
   if (getProductInfo == nullptr) return;
   PropertyBuffer value{};
   for (const PropertyRow& row : kPropertyRows) {
@@ -74,11 +72,12 @@ void WriteProductInfo(CWiFiProvider& provider, const char16_t* productCode, Repo
   }
 }
 
-void WriteUpgradeCodes(CWiFiProvider& provider, ReportStream& report) {
+void WriteUpgradeCodes(const platform::LoadedLibrary& installer, const std::vector<std::u16string>& upgradeCodes,
+                       ReportStream& report) {
   auto enumRelatedProducts =
-      platform::FindFunction<EnumRelatedProductsFunction>(provider.installerLibrary, kEnumRelatedProductsName);
+      platform::FindFunction<EnumRelatedProductsFunction>(installer, kEnumRelatedProductsName);
   if (enumRelatedProducts == nullptr) return;
-  for (const std::u16string& code : provider.upgradeCodes) {
+  for (const std::u16string& code : upgradeCodes) {
     CodeBuffer upgradeCode;
     if (!CopyCode(upgradeCode, code)) continue;
     report.StartTag(u"UpgradeCode");
@@ -88,21 +87,22 @@ void WriteUpgradeCodes(CWiFiProvider& provider, ReportStream& report) {
     for (std::uint32_t index = 0;
          enumRelatedProducts(upgradeCode.data(), 0, index, productCode.data()) == 0; ++index) {
       productCode.back() = 0;  // the product code is passed on, so it must end
-      WriteProductInfo(provider, productCode.data(), report);
+      WriteProductInfo(installer, productCode.data(), report);
     }
     report.EndTag(u"RelatedProducts");
     report.EndTag(u"UpgradeCode");
   }
 }
 
-void WriteProductCodes(CWiFiProvider& provider, ReportStream& report) {
-  for (const std::u16string& code : provider.productCodes) {
+void WriteProductCodes(const platform::LoadedLibrary& installer, const std::vector<std::u16string>& productCodes,
+                       ReportStream& report) {
+  for (const std::u16string& code : productCodes) {
     CodeBuffer productCode;
     if (!CopyCode(productCode, code)) continue;
     report.StartTag(u"ProductCode");
     // Without the installer the element stays empty: WriteProductInfo finds
     // no function to ask.
-    WriteProductInfo(provider, productCode.data(), report);
+    WriteProductInfo(installer, productCode.data(), report);
     report.EndTag(u"ProductCode");
   }
 }

@@ -3,7 +3,6 @@
 #include "adapter/installer_api.h"
 #include "base/utf16_le.h"
 #include "platform/owners.h"
-#include "provider/wifi_provider.h"
 
 namespace wifi {
 
@@ -53,13 +52,11 @@ std::vector<std::u16string> InstallerCodes(const std::vector<std::uint8_t>& data
   return codes;
 }
 
-void ReadInstallerCodeLists(CWiFiProvider& provider) {
-  auto& registry = provider.port().registry;
+InstallerCodeLists ReadInstallerCodeLists(platform::Registry& registry) {
   auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless",
                                platform::kKeyRead);
-  if (!key) return;
-  provider.upgradeCodes = ReadCodes(registry, key.get(), u"UpgradeCodes");
-  provider.productCodes = ReadCodes(registry, key.get(), u"ProductCodes");
+  if (!key) return {};
+  return {ReadCodes(registry, key.get(), u"UpgradeCodes"), ReadCodes(registry, key.get(), u"ProductCodes")};
 }
 
 }  // namespace wifi

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace wifi {
+#include "platform/port.h"
 
-class CWiFiProvider;
+namespace wifi {
 
 // "{" 8-4-4-4-12 hexadecimal digits "}", either case.
 bool IsInstallerCode(std::u16string_view text);
@@ -18,9 +18,14 @@ bool IsInstallerCode(std::u16string_view text);
 // anything else is skipped.
 std::vector<std::u16string> InstallerCodes(const std::vector<std::uint8_t>& data);
 
-// Fills `upgradeCodes` and `productCodes` from "UpgradeCodes" and
-// "ProductCodes" under HKEY_LOCAL_MACHINE "SOFTWARE\Zelqo\Wireless"; a missing
-// or unreadable value leaves its list empty.
-void ReadInstallerCodeLists(CWiFiProvider& provider);
+struct InstallerCodeLists {
+  std::vector<std::u16string> upgradeCodes;
+  std::vector<std::u16string> productCodes;
+};
+
+// The lists of "UpgradeCodes" and "ProductCodes" under HKEY_LOCAL_MACHINE
+// "SOFTWARE\Zelqo\Wireless"; a missing or unreadable value leaves its list
+// empty.
+InstallerCodeLists ReadInstallerCodeLists(platform::Registry& registry);
 
 }  // namespace wifi

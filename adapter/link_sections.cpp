@@ -8,8 +8,7 @@
 #include "adapter/network_name.h"
 #include "adapter/section_calls.h"
 #include "base/decimal_text.h"
-#include "provider/report_stream.h"
-#include "provider/wifi_provider.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 
@@ -41,8 +40,8 @@ void WriteNetwork(ReportStream& report, const RecordView& network) {
 
 }  // namespace
 
-void WriteConnectionState(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
+void WriteConnectionState(const AdapterContext& context, ReportStream& report) {
+  const auto adapter = ReportedAdapter(context);
   if (!adapter) return;
   struct State {
     const char* function;
@@ -58,15 +57,15 @@ void WriteConnectionState(CWiFiProvider& provider, ReportStream& report) {
   // Every call is made before anything is written; the results are not
   // examined, a missing function leaves its value 0.
   for (std::size_t i = 0; i < std::size(kStates); ++i) {
-    if (const auto answer = CallInteger(provider, *adapter, kStates[i].function)) values[i] = answer->value;
+    if (const auto answer = CallInteger(context, *adapter, kStates[i].function)) values[i] = answer->value;
   }
   for (std::size_t i = 0; i < std::size(kStates); ++i) report.SignedElement(kStates[i].element, values[i]);
 }
 
-void WriteCurrentProfile(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
+void WriteCurrentProfile(const AdapterContext& context, ReportStream& report) {
+  const auto adapter = ReportedAdapter(context);
   if (!adapter) return;
-  const auto answer = CallRecord(provider, *adapter, "WifiGetCurrentProfile", kProfileSize);
+  const auto answer = CallRecord(context, *adapter, "WifiGetCurrentProfile", kProfileSize);
   if (!answer || answer->result != 0) return;
   const RecordView profile = answer->record();
   report.Element(u"ProfileName", profile.Utf16Text(4, 64));
@@ -81,10 +80,10 @@ void WriteCurrentProfile(CWiFiProvider& provider, ReportStream& report) {
   }
 }
 
-void WriteScanList(CWiFiProvider& provider, ReportStream& report) {
-  const auto adapter = ReportedAdapter(provider);
+void WriteScanList(const AdapterContext& context, ReportStream& report) {
+  const auto adapter = ReportedAdapter(context);
   if (!adapter) return;
-  const auto call = platform::FindFunction<ListFunction>(provider.adapterApiLibrary, "WifiGetScanList");
+  const auto call = platform::FindFunction<ListFunction>(context.library, "WifiGetScanList");
   if (call == nullptr) return;
   AdapterApiRequest request;
   request.recordSize = 4;
@@ -101,7 +100,7 @@ void WriteScanList(CWiFiProvider& provider, ReportStream& report) {
   // The list is the library's, and its count is only a claim: networks are
   // read up to the maximum and as far as the list lies in readable memory.
   if (list == nullptr) return;
-  platform::Memory& memory = provider.port().memory;
+  platform::Memory& memory = context.memory;
   if (memory.ReadableBytes(list, 4) < 4) {
     report.Element(u"UL_ERROR", u"Getting Scan List");
     return;

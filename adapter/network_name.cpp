@@ -1,6 +1,6 @@
 #include "adapter/network_name.h"
 
-#include "provider/report_stream.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 

@@ -4,8 +4,7 @@
 
 #include "adapter/adapter_sections.h"
 #include "adapter/section_calls.h"
-#include "provider/report_stream.h"
-#include "provider/wifi_provider.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 
@@ -55,11 +54,11 @@ void WritePair(ReportStream& report, std::u16string_view element, std::uint32_t 
 
 enum class Form { Signed, Unsigned };
 
-void WriteSingleValue(CWiFiProvider& provider, ReportStream& report, const char* function,
+void WriteSingleValue(const AdapterContext& context, ReportStream& report, const char* function,
                       std::u16string_view element, Form form) {
-  const auto adapter = ReportedAdapter(provider);
+  const auto adapter = ReportedAdapter(context);
   if (!adapter) return;
-  const auto answer = CallInteger(provider, *adapter, function);
+  const auto answer = CallInteger(context, *adapter, function);
   if (!answer || !Succeeded(answer->result, report)) return;
   if (form == Form::Unsigned) {
     report.UnsignedElement(element, static_cast<std::uint32_t>(answer->value));
@@ -70,8 +69,8 @@ void WriteSingleValue(CWiFiProvider& provider, ReportStream& report, const char*
 
 }  // namespace
 
-void WriteTcpipInfo(CWiFiProvider& provider, ReportStream& report) {
-  const auto answer = SucceededRecord(provider, report, "WifiGetTcpipConfigInfo", 572);
+void WriteTcpipInfo(const AdapterContext& context, ReportStream& report) {
+  const auto answer = SucceededRecord(context, report, "WifiGetTcpipConfigInfo", 572);
   if (!answer) return;
   const RecordView tcpip = answer->record();
   report.SignedElement(u"DHCPEnabled", tcpip.I32(0));
@@ -80,12 +79,12 @@ void WriteTcpipInfo(CWiFiProvider& provider, ReportStream& report) {
   for (const Text& text : kTcpipTexts) report.Element(text.element, tcpip.Utf16Text(text.offset, text.units));
 }
 
-void WriteTcpipBound(CWiFiProvider& provider, ReportStream& report) {
-  WriteSingleValue(provider, report, "IsTcpIpInstalledAndBound", u"IsTcpIpInstalledAndBound", Form::Signed);
+void WriteTcpipBound(const AdapterContext& context, ReportStream& report) {
+  WriteSingleValue(context, report, "IsTcpIpInstalledAndBound", u"IsTcpIpInstalledAndBound", Form::Signed);
 }
 
-void WriteIbssPreferences(CWiFiProvider& provider, ReportStream& report) {
-  const auto answer = SucceededRecord(provider, report, "WifiGetIbssPreferences", 36);
+void WriteIbssPreferences(const AdapterContext& context, ReportStream& report) {
+  const auto answer = SucceededRecord(context, report, "WifiGetIbssPreferences", 36);
   if (!answer) return;
   const RecordView preferences = answer->record();
   for (std::size_t i = 0; i < std::size(kIbssPreferences); ++i) {
@@ -93,16 +92,16 @@ void WriteIbssPreferences(CWiFiProvider& provider, ReportStream& report) {
   }
 }
 
-void WriteSupportedRates(CWiFiProvider& provider, ReportStream& report) {
-  WriteSingleValue(provider, report, "GetSupportedRates", u"ZelqoSupportedRatesMask", Form::Unsigned);
+void WriteSupportedRates(const AdapterContext& context, ReportStream& report) {
+  WriteSingleValue(context, report, "GetSupportedRates", u"ZelqoSupportedRatesMask", Form::Unsigned);
 }
 
-void WriteIbssTxPower(CWiFiProvider& provider, ReportStream& report) {
-  WriteSingleValue(provider, report, "GetIbssTxPower", u"IbssTxPower", Form::Signed);
+void WriteIbssTxPower(const AdapterContext& context, ReportStream& report) {
+  WriteSingleValue(context, report, "GetIbssTxPower", u"IbssTxPower", Form::Signed);
 }
 
-void WriteTxRxStats(CWiFiProvider& provider, ReportStream& report) {
-  const auto answer = SucceededRecord(provider, report, "WifiGetTxRxData", 352);
+void WriteTxRxStats(const AdapterContext& context, ReportStream& report) {
+  const auto answer = SucceededRecord(context, report, "WifiGetTxRxData", 352);
   if (!answer) return;
   const RecordView data = answer->record();
   WritePair(report, u"TotalPackets", data.U32(kTransmitTotal), data.U32(kReceiveTotal));
@@ -119,8 +118,8 @@ void WriteTxRxStats(CWiFiProvider& provider, ReportStream& report) {
   }
 }
 
-void WriteAssocStats(CWiFiProvider& provider, ReportStream& report) {
-  const auto answer = SucceededRecord(provider, report, "WifiGetAssocStatistics", 76);
+void WriteAssocStats(const AdapterContext& context, ReportStream& report) {
+  const auto answer = SucceededRecord(context, report, "WifiGetAssocStatistics", 76);
   if (!answer) return;
   const RecordView statistics = answer->record();
   for (const RecordField& counter : kAssocCounters) report.UnsignedElement(counter.element, statistics.U32(counter.offset));

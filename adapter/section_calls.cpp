@@ -1,36 +1,35 @@
 #include "adapter/section_calls.h"
 
-#include "provider/report_stream.h"
-#include "provider/wifi_provider.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 
-AdapterList ReadableAdapterList(const CWiFiProvider& provider) {
-  return AdapterList(provider.adapterList, provider.adapterListBytes);
+AdapterList ReadableAdapterList(const AdapterContext& context) {
+  return AdapterList(context.list.list, context.list.readableBytes);
 }
 
-std::optional<AdapterRecord> ReportedAdapter(const CWiFiProvider& provider) {
-  if (!provider.adapterApiLibrary || provider.currentAdapter == nullptr) return std::nullopt;
-  if (ReadableAdapterList(provider).Count() < 1) return std::nullopt;
+std::optional<AdapterRecord> ReportedAdapter(const AdapterContext& context) {
+  if (!context.library || context.current == nullptr) return std::nullopt;
+  if (ReadableAdapterList(context).Count() < 1) return std::nullopt;
   // The record as far as the readable part of the list reaches.
-  const auto* list = static_cast<const std::uint8_t*>(provider.adapterList);
-  const std::uint8_t* end = list + provider.adapterListBytes;
-  if (provider.currentAdapter < list || provider.currentAdapter >= end) return std::nullopt;
-  const auto left = static_cast<std::size_t>(end - provider.currentAdapter);
-  return AdapterRecord(RecordView(provider.currentAdapter, left < kAdapterRecordSize ? left : kAdapterRecordSize));
+  const auto* list = static_cast<const std::uint8_t*>(context.list.list);
+  const std::uint8_t* end = list + context.list.readableBytes;
+  if (context.current < list || context.current >= end) return std::nullopt;
+  const auto left = static_cast<std::size_t>(end - context.current);
+  return AdapterRecord(RecordView(context.current, left < kAdapterRecordSize ? left : kAdapterRecordSize));
 }
 
-std::optional<IntegerResult> CallInteger(const CWiFiProvider& provider, const AdapterRecord& adapter,
+std::optional<IntegerResult> CallInteger(const AdapterContext& context, const AdapterRecord& adapter,
                                          const char* function, std::int32_t value) {
-  const auto call = platform::FindFunction<IntegerFunction>(provider.adapterApiLibrary, function);
+  const auto call = platform::FindFunction<IntegerFunction>(context.library, function);
   if (call == nullptr) return std::nullopt;
   const std::uint32_t result = call(adapter.AdapterId(), &value);
   return IntegerResult{result, value};
 }
 
-std::optional<RecordResult> CallRecord(const CWiFiProvider& provider, const AdapterRecord& adapter,
+std::optional<RecordResult> CallRecord(const AdapterContext& context, const AdapterRecord& adapter,
                                        const char* function, std::size_t size) {
-  const auto call = platform::FindFunction<RecordFunction>(provider.adapterApiLibrary, function);
+  const auto call = platform::FindFunction<RecordFunction>(context.library, function);
   if (call == nullptr) return std::nullopt;
   AdapterApiRequest request;
   request.recordSize = static_cast<std::uint32_t>(size);
@@ -45,11 +44,11 @@ bool Succeeded(std::uint32_t result, ReportStream& report) {
   return false;
 }
 
-std::optional<RecordResult> SucceededRecord(const CWiFiProvider& provider, ReportStream& report,
+std::optional<RecordResult> SucceededRecord(const AdapterContext& context, ReportStream& report,
                                             const char* function, std::size_t size) {
-  const auto adapter = ReportedAdapter(provider);
+  const auto adapter = ReportedAdapter(context);
   if (!adapter) return std::nullopt;
-  auto answer = CallRecord(provider, *adapter, function, size);
+  auto answer = CallRecord(context, *adapter, function, size);
   if (!answer || !Succeeded(answer->result, report)) return std::nullopt;
   return answer;
 }

@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "adapter/adapter_api.h"
+#include "adapter/adapter_context.h"
 
 namespace wifi {
 
-class CWiFiProvider;
 class ReportStream;
 
-// The provider's adapter list, as far as it lies in readable memory.
-AdapterList ReadableAdapterList(const CWiFiProvider& provider);
+// The context's adapter list, as far as it lies in readable memory.
+AdapterList ReadableAdapterList(const AdapterContext& context);
 
-// The adapter in `currentAdapter`, or nothing when a section must stay
+// The adapter at `context.current`, or nothing when a section must stay
 // silent: no library, no list, or a list without records.
-std::optional<AdapterRecord> ReportedAdapter(const CWiFiProvider& provider);
+std::optional<AdapterRecord> ReportedAdapter(const AdapterContext& context);
 
 // A record's field, written as the element of that name.
 struct RecordField {
@@ -34,7 +34,7 @@ struct IntegerResult {
 
 // Calls an integer function with `value` as the integer's start; nothing
 // when the library lacks it.
-std::optional<IntegerResult> CallInteger(const CWiFiProvider& provider, const AdapterRecord& adapter,
+std::optional<IntegerResult> CallInteger(const AdapterContext& context, const AdapterRecord& adapter,
                                          const char* function, std::int32_t value = 0);
 
 struct RecordResult {
@@ -45,7 +45,7 @@ struct RecordResult {
 
 // Calls a request-taking function with a zero-filled record of `size` bytes;
 // nothing when the library lacks it.
-std::optional<RecordResult> CallRecord(const CWiFiProvider& provider, const AdapterRecord& adapter,
+std::optional<RecordResult> CallRecord(const AdapterContext& context, const AdapterRecord& adapter,
                                        const char* function, std::size_t size);
 
 // True for result 0; otherwise writes the empty error element in place of
@@ -54,7 +54,7 @@ bool Succeeded(std::uint32_t result, ReportStream& report);
 
 // The record a section writes from: nothing when the adapter or the function
 // is missing, or when the call failed and left the error element instead.
-std::optional<RecordResult> SucceededRecord(const CWiFiProvider& provider, ReportStream& report,
+std::optional<RecordResult> SucceededRecord(const AdapterContext& context, ReportStream& report,
                                             const char* function, std::size_t size);
 
 }  // namespace wifi

@@ -1,14 +1,11 @@
-// EnumCapabilities and GetProviderInfo: slices of the providers
-// configuration file, cut by its literal tags. The file is read afresh on
-// every call, so a changed file is seen at once.
+// The file is read afresh on every call, so a changed file is seen at once.
+#include "capabilities/capability_queries.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "base/fixed_text.h"
-#include "provider/wifi_provider.h"
 
 namespace wifi {
 
@@ -22,10 +19,9 @@ constexpr std::u16string_view kProviderEnd = u"</Provider>";
 // The configuration text up to its first zero unit, as the zero-terminated
 // slices see it. Read as bytes: a text-mode read would fold CR LF byte pairs
 // straddling two units and stop at a 0x1A byte.
-std::optional<std::u16string> ReadConfiguration(CWiFiProvider& provider) {
-  const std::u16string path(FixedText(provider.configPath));
+std::optional<std::u16string> ReadConfiguration(platform::Files& files, std::u16string_view path) {
   if (path.empty()) return std::nullopt;
-  auto text = provider.port().files.ReadUnits(path, kMaxConfigurationUnits);
+  auto text = files.ReadUnits(path, kMaxConfigurationUnits);
   if (!text) return std::nullopt;
   text->resize(std::min(text->find(u'\0'), text->size()));
   return std::move(*text);
@@ -33,9 +29,10 @@ std::optional<std::u16string> ReadConfiguration(CWiFiProvider& provider) {
 
 }  // namespace
 
-void CWiFiProvider::EnumCapabilities(char16_t* buffer, std::uint64_t* length) {
+void CopyCapabilitiesSlice(platform::Files& files, std::u16string_view configPath, char16_t* buffer,
+                           std::uint64_t* length) {
   if (buffer == nullptr) return;
-  const auto text = ReadConfiguration(*this);
+  const auto text = ReadConfiguration(files, configPath);
   if (!text) return;
   const std::size_t start = text->find(kCapabilitiesStart);
   if (start == std::u16string::npos) return;
@@ -49,9 +46,10 @@ void CWiFiProvider::EnumCapabilities(char16_t* buffer, std::uint64_t* length) {
   if (length != nullptr) *length = slice.size() + 1;
 }
 
-void CWiFiProvider::GetProviderInfo(char16_t* buffer, std::uint64_t* length) {
+void CopyProviderInfo(platform::Files& files, std::u16string_view configPath, char16_t* buffer,
+                      std::uint64_t* length) {
   if (length == nullptr) return;
-  const auto text = ReadConfiguration(*this);
+  const auto text = ReadConfiguration(files, configPath);
   if (!text) return;
   const std::u16string_view whole(*text);
   const std::size_t start = whole.find(kCapabilitiesStart);

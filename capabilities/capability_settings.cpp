@@ -1,6 +1,5 @@
-// SetCapabilities: records the visible capabilities' values and, from the
-// second call of a provider's life on, sets log-level registers and runs the
-// logging commands the capabilities name.
+#include "capabilities/capability_settings.h"
+
 #include <algorithm>
 #include <list>
 #include <optional>
@@ -13,7 +12,6 @@
 #include "base/fixed_text.h"
 #include "capabilities/providers_parser.h"
 #include "platform/owners.h"
-#include "provider/wifi_provider.h"
 
 namespace wifi {
 
@@ -60,15 +58,15 @@ struct Action {
 
 class Settings {
  public:
-  Settings(CWiFiProvider& provider, const std::list<CRCCapability>& capabilities)
-      : provider_(provider), port_(provider.port()), capabilities_(capabilities) {}
+  Settings(platform::Port& port, const CapabilityRecords& records, const std::list<CRCCapability>& capabilities)
+      : records_(records), port_(port), capabilities_(capabilities) {}
 
   void RecordValues() {
     for (const CRCCapability& capability : capabilities_) {
       const auto name = Limited(capability.Name, kValueLimit);
       const auto value = Limited(capability.Value, kValueLimit);
       if (!name || !value || !capability.IsVisible()) continue;
-      provider_.capabilityValues[std::u16string(*name)] = std::u16string(*value);
+      records_.values[std::u16string(*name)] = std::u16string(*value);
     }
   }
 
@@ -91,20 +89,20 @@ class Settings {
  private:
   void RunCommandCapability(const Action& c) {
     const auto parts = SplitRuns(FixedText(c.capability.GetMeta()->RefPath), u'|', 3);
-    provider_.capabilityPaths[std::u16string(c.name)] = parts.size() > 2 ? std::u16string(parts[2]) : u"";
+    records_.paths[std::u16string(c.name)] = parts.size() > 2 ? std::u16string(parts[2]) : u"";
     if (c.value != u"1") {
       if (parts.size() > 1) Run(std::u16string(parts[1]));
       return;
     }
     if (parts.empty()) return;
-    provider_.dependentKeys.clear();
+    records_.dependentKeys.clear();
     for (const CRCCapability& contributor : capabilities_) {
       const CRCCapabilityMeta* meta = contributor.GetMeta();
       if (meta == nullptr || meta->DependentTag[0] == 0) continue;
       if (!EqualNoCase(FixedText(meta->DependentTag), c.name)) continue;
-      provider_.dependentKeys.push_back(DecimalToInt(contributor.Value.value_or(u"")));
+      records_.dependentKeys.push_back(DecimalToInt(contributor.Value.value_or(u"")));
     }
-    const auto& keys = provider_.dependentKeys;
+    const auto& keys = records_.dependentKeys;
     if (keys.empty()) return;
     std::u16string command(parts[0]);
     if (command.find(u"#CATEGORY_LEVEL") != std::u16string::npos) {
@@ -195,24 +193,24 @@ class Settings {
     return level > kAllLevels ? kAllLevels : level;
   }
 
-  CWiFiProvider& provider_;
+  const CapabilityRecords& records_;
   platform::Port& port_;
   const std::list<CRCCapability>& capabilities_;
 };
 
 }  // namespace
 
-void CWiFiProvider::SetCapabilities(const char16_t* text) {
+void ApplyCapabilities(platform::Port& port, const CapabilityRecords& records, const char16_t* text) {
   if (text == nullptr) return;
   // One parse serves both steps: the text and so its model are the same.
   CProvidersParser parser;
   parser.Parse(text);
   static const std::list<CRCCapability> kNone;
   const bool isCapabilitiesText = parser.rootKind == CProvidersParser::kCapabilitiesRoot && parser.curCapabilities;
-  Settings settings(*this, isCapabilitiesText ? parser.curCapabilities->Items : kNone);
+  Settings settings(port, records, isCapabilitiesText ? parser.curCapabilities->Items : kNone);
   settings.RecordValues();
-  if (firstConfiguration) {
-    firstConfiguration = false;
+  if (records.firstConfiguration) {
+    records.firstConfiguration = false;
     return;
   }
   settings.Apply();

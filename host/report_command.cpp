@@ -18,7 +18,7 @@
 #include "host/progress_display.h"
 #include "host/redaction/bundle_redaction.h"
 #include "host/report_call.h"
-#include "provider/report_sections.h"
+#include "adapter/adapter_report.h"
 
 namespace ulhost {
 namespace {

@@ -38,21 +38,21 @@ std::uint32_t Initialize(const char16_t* configPath) {
 
 std::uint32_t RegisterCallbacks(IProviderCallback* callback) {
   return Guarded([&] {
-    Provider().callback = callback;
+    Provider().RegisterCallback(callback);
     return wifi::kResultSuccess;
   });
 }
 
 std::uint32_t StartLogging() {
   return Guarded([] {
-    Provider().loggingActive = true;
+    Provider().SetLogging(true);
     return wifi::kResultSuccess;
   });
 }
 
 std::uint32_t StopLogging() {
   return Guarded([] {
-    Provider().loggingActive = false;
+    Provider().SetLogging(false);
     return wifi::kResultSuccess;
   });
 }

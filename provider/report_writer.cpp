@@ -4,12 +4,15 @@
 #include <cstring>
 #include <utility>
 
+#include "adapter/adapter_api.h"
+#include "adapter/adapter_report.h"
+#include "adapter/installation_info.h"
 #include "provider/export_results.h"
-#include "provider/file_elements.h"
 #include "provider/install_dir.h"
-#include "provider/report_sections.h"
-#include "provider/report_stream.h"
 #include "provider/wifi_provider.h"
+#include "registry_xml/registry_section.h"
+#include "report/file_elements.h"
+#include "report/report_stream.h"
 #include "resources/string_ids.h"
 
 namespace wifi {
@@ -42,6 +45,17 @@ void CWiFiProvider::NotifyHost(NotificationKind kind, std::u16string_view text) 
   }
   platform::LockGuard hold(*notifyLock);
   callback->Notify(&notification);
+}
+
+void CWiFiProvider::WriteAdapterReport(ReportStream& report) {
+  const AdapterListSpan span{adapterList, adapterListBytes};
+  const AdapterList list(span.list, span.readableBytes);
+  // A code lookup adds the code, as every capability lookup does.
+  const SectionSwitch isEnabled = [this](const std::u16string& code) { return IsCapabilityEnabled(code); };
+  for (std::int32_t i = 0; i < list.Count(); ++i) {
+    currentAdapter = list.Record(i).bytes().data();
+    WriteAdapter({adapterApiLibrary, port().memory, span, currentAdapter}, isEnabled, report);
+  }
 }
 
 std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length) {
@@ -83,18 +97,18 @@ std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length
 
   if (IsCapabilityEnabled(u"GENREG")) {
     NotifyHost(kProgress, u"Generating Wifi Registry Keys Info...");
-    WriteRegistrySection(*this, report);
+    WriteRegistrySection(port(), report);
   }
 
   if (IsCapabilityEnabled(u"INSTALINFO")) {
     NotifyHost(kProgress, u"Generating Wifi Installation Info...");
-    if (installerLibrary) WriteUpgradeCodes(*this, report);
-    WriteProductCodes(*this, report);
+    if (installerLibrary) WriteUpgradeCodes(installerLibrary, upgradeCodes, report);
+    WriteProductCodes(installerLibrary, productCodes, report);
   }
 
   if (adapterList != nullptr) {
     NotifyHost(kProgress, u"Generating Wifi Adapter List ...");
-    WriteAdapterReport(*this, report);
+    WriteAdapterReport(report);
   } else {
     report.Append(u"<NoAdapter/>");
     report.LineBreak();

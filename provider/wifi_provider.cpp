@@ -1,8 +1,10 @@
 #include "provider/wifi_provider.h"
 
-#include "adapter/adapter_api.h"
+#include "adapter/adapter_list.h"
 #include "adapter/installer_code_lists.h"
 #include "base/decimal_text.h"
+#include "capabilities/capability_queries.h"
+#include "capabilities/capability_settings.h"
 #include "provider/adapter_library_search.h"
 #include "provider/export_results.h"
 
@@ -14,7 +16,9 @@ CWiFiProvider::CWiFiProvider(platform::Port& port) : port_(port) {
   if (auto msi = port_.libraries.LoadFromSystemDirectory(u"MSI.dll")) {
     installerLibrary = platform::LoadedLibrary(port_.libraries, *msi);
   }
-  ReadInstallerCodeLists(*this);
+  InstallerCodeLists codes = ReadInstallerCodeLists(port_.registry);
+  upgradeCodes = std::move(codes.upgradeCodes);
+  productCodes = std::move(codes.productCodes);
   LoadAdapterList();
 }
 
@@ -25,19 +29,9 @@ void CWiFiProvider::LoadAdapterList() {
     return;
   }
   adapterApiLibrary = platform::LoadedLibrary(port_.libraries, *library);
-  auto getAdapterList = platform::FindFunction<AdapterListFunction>(adapterApiLibrary, "WifiGetAdapterList");
-  if (getAdapterList == nullptr) {
-    errorList.emplace_back(u"Unable to find WiFiGetAdapterList method in SolviApi.dll");
-    return;
-  }
-  AdapterApiRequest request{kAdapterInterfaceCode, kAdapterListRecordSize};
-  void* list = nullptr;
-  if (getAdapterList(&request, &list) != 0) {
-    errorList.emplace_back(u"Failed to load AdapterList in WiFiGetAdapterList method of SolviApi.dll");
-    return;
-  }
-  adapterList = list;
-  adapterListBytes = port_.memory.ReadableBytes(list, kAdapterListRecordSize);
+  const AdapterListSpan taken = TakeAdapterList(adapterApiLibrary, port_.memory, errorList);
+  adapterList = taken.list;
+  adapterListBytes = taken.readableBytes;
 }
 
 CWiFiProvider::~CWiFiProvider() {
@@ -58,6 +52,18 @@ std::u16string CWiFiProvider::GetCapabilityValue(const std::u16string& name) {
 
 std::u16string CWiFiProvider::GetCapabilityPath(const std::u16string& name) {
   return capabilityPaths[name];
+}
+
+void CWiFiProvider::EnumCapabilities(char16_t* buffer, std::uint64_t* length) {
+  CopyCapabilitiesSlice(port_.files, FixedText(configPath), buffer, length);
+}
+
+void CWiFiProvider::GetProviderInfo(char16_t* buffer, std::uint64_t* length) {
+  CopyProviderInfo(port_.files, FixedText(configPath), buffer, length);
+}
+
+void CWiFiProvider::SetCapabilities(const char16_t* text) {
+  ApplyCapabilities(port_, {capabilityValues, capabilityPaths, dependentKeys, firstConfiguration}, text);
 }
 
 std::uint32_t CWiFiProvider::Initialize(const char16_t* path) {

@@ -1,5 +1,5 @@
-// The one provider object behind the exports. Every subsystem works on it
-// through the fields and operations declared here.
+// The one provider object behind the exports. Its state is its own: the
+// sections below it get what they read in their own arguments.
 #pragma once
 
 #include <array>
@@ -15,6 +15,11 @@
 #include "provider/provider_callback.h"
 
 namespace wifi {
+
+class ReportStream;
+namespace testing {
+class ProviderPeer;
+}
 
 inline constexpr std::size_t kPathCapacity = 260;  // 259 characters and the zero
 using PathBuffer = std::array<char16_t, kPathCapacity>;
@@ -43,6 +48,18 @@ class CWiFiProvider {
   void GetProviderInfo(char16_t* buffer, std::uint64_t* length);
   void SetCapabilities(const char16_t* text);
 
+  void RegisterCallback(IProviderCallback* host) { callback = host; }
+  void SetLogging(bool active) { loggingActive = active; }
+
+ private:
+  // The unit tests set up and read back the state directly.
+  friend class testing::ProviderPeer;
+
+  void LoadAdapterList();
+  // One "Adapter" element per record of the adapter list, each written for
+  // the record in `currentAdapter`.
+  void WriteAdapterReport(ReportStream& report);
+
   PathBuffer xsltPath{};
   bool loggingActive = false;
   std::vector<std::u16string> productCodes;
@@ -63,9 +80,6 @@ class CWiFiProvider {
   bool firstConfiguration = true;
   std::vector<std::int32_t> dependentKeys;
   PathBuffer configPath{};
-
- private:
-  void LoadAdapterList();
 
   platform::Port& port_;
 };

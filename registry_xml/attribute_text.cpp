@@ -1,7 +1,7 @@
 #include "registry_xml/attribute_text.h"
 
 #include "base/utf8_text.h"
-#include "registry_xml/xml_characters.h"
+#include "base/xml_characters.h"
 
 namespace wifi {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/ascii_case.h"
-#include "registry_xml/xml_characters.h"
+#include "base/xml_characters.h"
 
 namespace wifi {
 

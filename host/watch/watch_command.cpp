@@ -14,7 +14,7 @@
 #include "host/watch/live_lines.h"
 #include "host/watch/stop_clock.h"
 #include "host/watch/watch_recorder.h"
-#include "provider/report_sections.h"
+#include "adapter/adapter_report.h"
 
 namespace ulhost {
 namespace watch {

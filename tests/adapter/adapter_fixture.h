@@ -1,15 +1,19 @@
-// A provider over the fake adapter library with one adapter, for the tests
-// of the adapter report and its sections.
+// A section context over the fake adapter library with one adapter, for the
+// tests of the adapter report and its sections.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "provider/report_stream.h"
-#include "provider/wifi_provider.h"
+#include "adapter/adapter_context.h"
+#include "adapter/adapter_list.h"
+#include "adapter/adapter_report.h"
+#include "base/decimal_text.h"
+#include "report/report_stream.h"
 #include "tests/adapter/fake_adapter_library.h"
 
 namespace wifi::testing {
@@ -36,7 +40,7 @@ inline std::vector<std::uint8_t> SampleAdapter(std::uint32_t id = kAdapterId) {
       .bytes();
 }
 
-using SectionWriter = void (*)(CWiFiProvider&, ReportStream&);
+using SectionWriter = void (*)(const AdapterContext&, ReportStream&);
 
 class AdapterTest : public ::testing::Test {
  protected:
@@ -48,27 +52,53 @@ class AdapterTest : public ::testing::Test {
   FakeAdapterLibrary& library() { return fakeAdapterLibrary(); }
   FakeAnswer& Answer(const std::string& function) { return library().answers[function]; }
 
-  // The provider over the library with `functions`, made at the first use;
-  // its current adapter is the list's first record.
-  CWiFiProvider& Provider(const std::vector<std::string>& functions = FakeAdapterLibrary::AllFunctions()) {
-    if (!provider_) {
+  // The context over the library with `functions`, made at the first use as
+  // the provider makes it: the library loaded, its list taken; the current
+  // adapter is the list's first record.
+  const AdapterContext& Context(const std::vector<std::string>& functions = FakeAdapterLibrary::AllFunctions()) {
+    if (!context_) {
       library().Install(fake.libraries, functions);
-      provider_.emplace(fake.port);
-      provider_->currentAdapter = library().adapterList.data() + 4;
+      auto module = fake.libraries.LoadFromSafeDirectories(u"SolviApi.dll");
+      loaded_ = platform::LoadedLibrary(fake.libraries, *module);
+      std::vector<std::u16string> errors;
+      const AdapterListSpan list = TakeAdapterList(loaded_, fake.memory, errors);
+      context_.emplace(AdapterContext{loaded_, fake.memory, list, library().adapterList.data() + 4});
       library().calls.clear();
     }
-    return *provider_;
+    return *context_;
+  }
+  // The next Context() loads the library and takes its list afresh.
+  void Reload() {
+    context_.reset();
+    loaded_.reset();
   }
 
   // What one section writes, in Latin-1.
   std::string Write(SectionWriter section) {
     ReportStream report;
-    section(Provider(), report);
+    section(Context(), report);
     return Narrow(report.text());
   }
 
+  // The "Adapter" element of the context's current adapter, in Latin-1.
+  std::string AdapterElement() {
+    ReportStream report;
+    WriteAdapter(Context(), isEnabled, report);
+    return Narrow(report.text());
+  }
+
+  // The capability values the adapter element consults; as the provider's
+  // lookup does, a code looked up is added with an empty value.
+  std::map<std::u16string, std::u16string> capabilities;
+  const SectionSwitch isEnabled = [this](const std::u16string& code) {
+    return DecimalToInt(capabilities[code]) != 0;
+  };
+
   FakePort fake;
-  std::optional<CWiFiProvider> provider_;
+
+ private:
+  platform::LoadedLibrary loaded_;
+  std::optional<AdapterContext> context_;
 };
 
 }  // namespace wifi::testing

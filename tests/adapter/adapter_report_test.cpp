@@ -1,11 +1,10 @@
-// The adapter report: its rows in order, the capability switches, the
-// "AdapterInfo" pair and the walk over the adapter list.
+// The adapter element: its rows in order, the capability switches and the
+// "AdapterInfo" pair.
 #include <gtest/gtest.h>
 
 #include <string_view>
 
 #include "adapter/adapter_sections.h"
-#include "provider/report_sections.h"
 #include "tests/adapter/adapter_fixture.h"
 
 namespace wifi::testing {
@@ -28,24 +27,24 @@ constexpr const char* kEveryCode[] = {"GAI",        "GDI",      "GAC",      "GVI
 class AdapterReportTest : public AdapterTest {
  protected:
   void Enable(const char* code, const char16_t* value = u"1") {
-    Provider().capabilityValues[Wide(code)] = value;
+    capabilities[Wide(code)] = value;
   }
-  std::string Report() { return Write(WriteAdapterReport); }
+  std::string Report() { return AdapterElement(); }
 };
 
 TEST_F(AdapterReportTest, WithNoCodesAndOnlyTheListFunctionWritesTheAlwaysWrappers) {
-  Provider({"WifiGetAdapterList"});
+  Context({"WifiGetAdapterList"});
   EXPECT_EQ(Report(),
             "<Adapter><IsAdapterSupported></IsAdapterSupported>\n<PowerSaveInfo></PowerSaveInfo>\n"
             "<CurrentProfile></CurrentProfile>\n</Adapter>\n");
   // Every code was looked up, and so added empty.
   for (const char* code : kEveryCode) {
-    EXPECT_EQ(Provider().capabilityValues.count(Wide(code)), 1u) << code;
+    EXPECT_EQ(capabilities.count(Wide(code)), 1u) << code;
   }
 }
 
 TEST_F(AdapterReportTest, EveryCodeOnWritesTheRowsInTableOrder) {
-  Provider({"WifiGetAdapterList"});
+  Context({"WifiGetAdapterList"});
   for (const char* code : kEveryCode) Enable(code);
   EXPECT_EQ(Report(), std::string("<Adapter><IsAdapterSupported></IsAdapterSupported>\n<AdapterInfo>") + kIdentity +
                           "</AdapterInfo>\n<AdapterFeatures></AdapterFeatures>\n<ConnectionInformation>"
@@ -72,72 +71,13 @@ TEST_F(AdapterReportTest, HardwareRowsStandInsideAdapterInfoOnlyWhenItIsOn) {
       {u"0", device},
       {u"x1", device},
   };
-  Provider({"WifiGetAdapterList", "WifiGetDeviceInfo"});
+  Context({"WifiGetAdapterList", "WifiGetDeviceInfo"});
   Enable("GDI");
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.gai));
     Enable("GAI", c.gai);
     EXPECT_EQ(Report(), "<Adapter><IsAdapterSupported></IsAdapterSupported>\n" + c.middle +
                             "<PowerSaveInfo></PowerSaveInfo>\n<CurrentProfile></CurrentProfile>\n</Adapter>\n");
-  }
-}
-
-TEST_F(AdapterReportTest, WalksTheListUpToItsCountAndAtMostTwentyRecords) {
-  const struct {
-    std::int32_t count;
-    std::size_t adapters;
-  } cases[] = {{0, 0}, {-1, 0}, {-2147483647 - 1, 0}, {1, 1}, {2, 2}, {20, 20}, {21, 20}, {2147483647, 20}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.count);
-    fakeAdapterLibrary() = {};
-    std::vector<std::vector<std::uint8_t>> records;
-    for (std::uint32_t id = 1; id <= 20; ++id) records.push_back(SampleAdapter(id));
-    library().adapterList = AdapterListOf(c.count, records);
-    provider_.reset();
-    Enable("GCI");
-    const std::string report = Report();
-
-    std::vector<std::uint32_t> ids;
-    for (const FakeCall& call : library().calls) {
-      if (call.function == "GetHwRadioState") ids.push_back(call.adapterId);
-    }
-    std::vector<std::uint32_t> expected;
-    for (std::uint32_t id = 1; id <= c.adapters; ++id) expected.push_back(id);
-    EXPECT_EQ(ids, expected);
-    std::size_t elements = 0;
-    for (auto at = report.find("<Adapter>"); at != std::string::npos; at = report.find("<Adapter>", at + 1)) {
-      ++elements;
-    }
-    EXPECT_EQ(elements, c.adapters);
-    if (c.adapters > 0) {
-      EXPECT_EQ(Provider().currentAdapter, library().adapterList.data() + 4 + (c.adapters - 1) * kAdapterRecordSize);
-    } else {
-      EXPECT_EQ(report, "");
-    }
-  }
-}
-
-// A list that claims more records than lie in readable memory: a record
-// that does not lie wholly in it is not reported, nor any after it.
-TEST_F(AdapterReportTest, OnlyRecordsInReadableMemoryAreReported) {
-  const struct {
-    std::size_t readable;
-    std::size_t adapters;
-  } cases[] = {{4 + 2 * kAdapterRecordSize, 2}, {4 + 2 * kAdapterRecordSize - 1, 1}, {4, 0}, {2, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.readable);
-    fakeAdapterLibrary() = {};
-    library().adapterList = AdapterListOf(5, {SampleAdapter(1), SampleAdapter(2), SampleAdapter(3)});
-    provider_.reset();
-    fake.memory = {};
-    fake.memory.AddBlock(library().adapterList.data(), c.readable);
-    Enable("GAI");
-    const std::string report = Report();
-    std::size_t elements = 0;
-    for (auto at = report.find("<Adapter>"); at != std::string::npos; at = report.find("<Adapter>", at + 1)) {
-      ++elements;
-    }
-    EXPECT_EQ(elements, c.adapters);
   }
 }
 
@@ -155,13 +95,12 @@ TEST_F(AdapterReportTest, SectionsStaySilentWithoutLibraryOrRecords) {
 
   // A list with a record, but no library.
   library().adapterList = AdapterListOf(1, {SampleAdapter()});
-  FakePort bare;
-  CWiFiProvider provider(bare.port);
-  provider.adapterList = library().adapterList.data();
-  provider.currentAdapter = library().adapterList.data() + 4;
+  const platform::LoadedLibrary none;
+  const AdapterContext bare{none, fake.memory, {library().adapterList.data(), library().adapterList.size()},
+                            library().adapterList.data() + 4};
   for (SectionWriter section : sections) {
     ReportStream report;
-    section(provider, report);
+    section(bare, report);
     EXPECT_EQ(report.text(), u"");
   }
 }
@@ -189,7 +128,7 @@ TEST_F(AdapterReportTest, EveryRecordCallCarriesItsSizeAndAZeroFilledRecord) {
       {WriteCcxInfo, "WifiGetCcxPowerLevels", 24, 3, 1},
       {WriteCcxInfo, "WifiGetCcxVersion", 3, 3, 2},
   };
-  Provider();
+  Context();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.function);
     library().calls.clear();

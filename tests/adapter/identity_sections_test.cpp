@@ -77,8 +77,8 @@ TEST_F(IdentitySectionsTest, FailingAndMissingFunctions) {
     Answer(c.function).result = 0x80045201;
     EXPECT_EQ(Write(c.section), c.onFailure);
   }
-  provider_.reset();
-  Provider({"WifiGetAdapterList"});
+  Reload();
+  Context({"WifiGetAdapterList"});
   for (const auto& c : cases) EXPECT_EQ(Write(c.section), "") << c.function;
 }
 

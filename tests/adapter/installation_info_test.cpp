@@ -9,9 +9,9 @@
 
 #include "adapter/installation_info.h"
 #include "adapter/installer_api.h"
-#include "provider/report_sections.h"
-#include "provider/report_stream.h"
+#include "report/report_stream.h"
 #include "provider/wifi_provider.h"
+#include "tests/doubles/provider_peer.h"
 #include "tests/doubles/fake_port.h"
 
 namespace wifi {
@@ -19,6 +19,7 @@ namespace {
 
 using testing::FakePort;
 using testing::Narrow;
+using testing::Peer;
 
 constexpr std::uint32_t kNoMoreItems = 259;
 constexpr std::uint32_t kMoreData = 234;
@@ -111,14 +112,27 @@ class InstallationInfoTest : public ::testing::Test {
     }
   }
 
-  std::string UpgradeSection(CWiFiProvider& provider) {
+  // What the provider holds for the sections: MSI.dll as it loads it, and
+  // the code lists.
+  struct Installation {
+    explicit Installation(FakePort& fake) {
+      if (auto msi = fake.libraries.LoadFromSystemDirectory(u"MSI.dll")) {
+        installerLibrary = platform::LoadedLibrary(fake.libraries, *msi);
+      }
+    }
+    platform::LoadedLibrary installerLibrary;
+    std::vector<std::u16string> upgradeCodes;
+    std::vector<std::u16string> productCodes;
+  };
+
+  std::string UpgradeSection(const Installation& provider) {
     ReportStream report;
-    WriteUpgradeCodes(provider, report);
+    WriteUpgradeCodes(provider.installerLibrary, provider.upgradeCodes, report);
     return Narrow(report.text());
   }
-  std::string ProductSection(CWiFiProvider& provider) {
+  std::string ProductSection(const Installation& provider) {
     ReportStream report;
-    WriteProductCodes(provider, report);
+    WriteProductCodes(provider.installerLibrary, provider.productCodes, report);
     return Narrow(report.text());
   }
 
@@ -127,9 +141,9 @@ class InstallationInfoTest : public ::testing::Test {
 
 TEST_F(InstallationInfoTest, ProductPropertiesInTheirOrderAndNames) {
   InstallInstaller();
-  CWiFiProvider provider(fake.port);
+  Installation provider(fake);
   ReportStream report;
-  WriteProductInfo(provider, kFirst, report);
+  WriteProductInfo(provider.installerLibrary, kFirst, report);
   EXPECT_EQ(Narrow(report.text()),
             "<ProductName>1:ProductName</ProductName>"
             "<InstallDate>1:InstallDate</InstallDate>"
@@ -155,7 +169,7 @@ TEST_F(InstallationInfoTest, ProductPropertiesInTheirOrderAndNames) {
 
 TEST_F(InstallationInfoTest, UpgradeCodeWithoutRelatedProduct) {
   InstallInstaller();
-  CWiFiProvider provider(fake.port);
+  Installation provider(fake);
   provider.upgradeCodes = {kUpgrade};
   EXPECT_EQ(UpgradeSection(provider),
             "<UpgradeCode><Code>{11111111-2222-3333-4444-555555555555}</Code>"
@@ -165,7 +179,7 @@ TEST_F(InstallationInfoTest, UpgradeCodeWithoutRelatedProduct) {
 TEST_F(InstallationInfoTest, RelatedProductsFollowOneAnother) {
   InstallInstaller();
   installer.related[kUpgrade] = {kFirst, kSecond};
-  CWiFiProvider provider(fake.port);
+  Installation provider(fake);
   provider.upgradeCodes = {kUpgrade, kUpgrade};
   const std::string one = "<UpgradeCode><Code>" + Narrow(kUpgrade) + "</Code><RelatedProducts>" +
                           Narrow(ProductInfo(kFirst) + ProductInfo(kSecond)) +
@@ -176,7 +190,7 @@ TEST_F(InstallationInfoTest, RelatedProductsFollowOneAnother) {
 TEST_F(InstallationInfoTest, UnreadablePropertyLeavesItsElementEmpty) {
   InstallInstaller();
   installer.overrides[kFirst][u"Publisher"] = std::nullopt;
-  CWiFiProvider provider(fake.port);
+  Installation provider(fake);
   provider.productCodes = {kFirst};
   const std::string section = ProductSection(provider);
   EXPECT_EQ(section, "<ProductCode>" + Narrow(ProductInfo(kFirst, {{u"Publisher", u""}})) +
@@ -191,7 +205,7 @@ TEST_F(InstallationInfoTest, ValueMustFitTheBufferWithItsZero) {
   // Short answers come first, so a length not reset for the next query
   // would cut the long ones.
   installer.overrides[kFirst] = {{u"InstallSource", fits}, {u"Publisher", tooLong}};
-  CWiFiProvider provider(fake.port);
+  Installation provider(fake);
   provider.productCodes = {kFirst};
   EXPECT_EQ(ProductSection(provider),
             "<ProductCode>" +
@@ -201,16 +215,20 @@ TEST_F(InstallationInfoTest, ValueMustFitTheBufferWithItsZero) {
 }
 
 TEST_F(InstallationInfoTest, ProductCodesWithoutInstallerAreEmptyElements) {
-  CWiFiProvider provider(fake.port);
+  Installation provider(fake);
   ASSERT_FALSE(provider.installerLibrary);
   provider.productCodes = {kFirst, kSecond};
   provider.upgradeCodes = {kUpgrade};
   EXPECT_EQ(ProductSection(provider), "<ProductCode></ProductCode><ProductCode></ProductCode>");
 
-  provider.capabilityValues[u"INSTALINFO"] = u"1";
+  // The report driver leaves the upgrade codes out without the installer.
+  CWiFiProvider reporting(fake.port);
+  Peer(reporting).productCodes = provider.productCodes;
+  Peer(reporting).upgradeCodes = provider.upgradeCodes;
+  Peer(reporting).capabilityValues[u"INSTALINFO"] = u"1";
   std::u16string buffer(4096, u'\0');
   std::uint64_t length = buffer.size();
-  ASSERT_EQ(provider.GenerateReport(0, buffer.data(), &length), 0u);
+  ASSERT_EQ(reporting.GenerateReport(0, buffer.data(), &length), 0u);
   const std::string report = Narrow(buffer.substr(0, length));
   EXPECT_NE(report.find("<ProductCode></ProductCode><ProductCode></ProductCode><NoAdapter/>"),
             std::string::npos)
@@ -221,7 +239,7 @@ TEST_F(InstallationInfoTest, ProductCodesWithoutInstallerAreEmptyElements) {
 TEST_F(InstallationInfoTest, MissingInstallerFunctionsSilenceTheirParts) {
   InstallInstaller(false, false);
   installer.related[kUpgrade] = {kFirst};
-  CWiFiProvider provider(fake.port);
+  Installation provider(fake);
   provider.upgradeCodes = {kUpgrade};
   provider.productCodes = {kFirst};
   EXPECT_EQ(UpgradeSection(provider), "");
@@ -233,7 +251,7 @@ TEST_F(InstallationInfoTest, EntriesLongerThanACodeAreSkipped) {
   InstallInstaller();
   const std::u16string longer = std::u16string(kFirst) + u"0";
   installer.related[longer] = {kFirst};
-  CWiFiProvider provider(fake.port);
+  Installation provider(fake);
   provider.upgradeCodes = {longer, kUpgrade};
   provider.productCodes = {longer};
   EXPECT_EQ(UpgradeSection(provider), "<UpgradeCode><Code>" + Narrow(kUpgrade) +

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "adapter/installer_code_lists.h"
-#include "provider/wifi_provider.h"
 #include "tests/doubles/fake_port.h"
 
 namespace wifi {
@@ -72,14 +71,14 @@ TEST(InstallerCodeTest, MultiStringKeepsCodesInOrderAndStopsAtTheEmptyString) {
   EXPECT_TRUE(InstallerCodes({}).empty());
 }
 
-TEST(InstallerCodeListsTest, ProviderReadsBothListsWhenCreated) {
+TEST(InstallerCodeListsTest, ReadsBothLists) {
   FakePort fake;
   const std::u16string upgrade = u"{11111111-2222-3333-4444-555555555555}";
   const std::u16string product = u"{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}";
   fake.registry.SetValue(kKey, u"UpgradeCodes", kMultiString,
                          MultiString({u"{1111111-2222-3333-4444-555555555555}", upgrade}));
   fake.registry.SetValue(kKey, u"ProductCodes", kMultiString, MultiString({product}));
-  CWiFiProvider provider(fake.port);
+  const InstallerCodeLists provider = ReadInstallerCodeLists(fake.registry);
   EXPECT_EQ(provider.upgradeCodes, std::vector<std::u16string>{upgrade});
   EXPECT_EQ(provider.productCodes, std::vector<std::u16string>{product});
   EXPECT_EQ(fake.registry.openHandles(), 0u);
@@ -88,14 +87,14 @@ TEST(InstallerCodeListsTest, ProviderReadsBothListsWhenCreated) {
 TEST(InstallerCodeListsTest, MissingValuesLeaveTheListsEmpty) {
   FakePort fake;
   {
-    CWiFiProvider provider(fake.port);
+    const InstallerCodeLists provider = ReadInstallerCodeLists(fake.registry);
     EXPECT_TRUE(provider.upgradeCodes.empty());
     EXPECT_TRUE(provider.productCodes.empty());
   }
   fake.registry.SetString(kKey, u"InstallDir", u"C:\\Wireless\\");
   fake.registry.SetValue(kKey, u"ProductCodes", kMultiString,
                          MultiString({u"{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}"}));
-  CWiFiProvider provider(fake.port);
+  const InstallerCodeLists provider = ReadInstallerCodeLists(fake.registry);
   EXPECT_TRUE(provider.upgradeCodes.empty());
   EXPECT_EQ(provider.productCodes.size(), 1u);
 }

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "adapter/adapter_sections.h"
-#include "provider/report_sections.h"
 #include "tests/adapter/adapter_fixture.h"
 
 namespace wifi::testing {
@@ -16,7 +15,7 @@ TEST_F(LinkSectionsTest, ConnectionStateWritesEveryValueWhateverTheCallsDid) {
   Answer("GetHwRadioState") = {0, 1};
   Answer("Get802_1xState") = {5, -2};  // a failing call's value is written all the same
   Answer("GetAssociationStatus") = {0, 4};
-  Provider({"WifiGetAdapterList", "GetHwRadioState", "Get802_1xState", "GetAssociationStatus"});
+  Context({"WifiGetAdapterList", "GetHwRadioState", "Get802_1xState", "GetAssociationStatus"});
   EXPECT_EQ(Write(WriteConnectionState),
             "<HWRadioState>1</HWRadioState><State802_1x>-2</State802_1x>"
             "<AuthenticationStatus>0</AuthenticationStatus><AssociationStatus>4</AssociationStatus>");
@@ -72,8 +71,8 @@ TEST_F(LinkSectionsTest, CurrentProfile) {
 TEST_F(LinkSectionsTest, CurrentProfileFailingOrMissingWritesNothing) {
   Answer("WifiGetCurrentProfile") = {1, 0, Profile().bytes()};
   EXPECT_EQ(Write(WriteCurrentProfile), "");
-  provider_.reset();
-  Provider({"WifiGetAdapterList"});
+  Reload();
+  Context({"WifiGetAdapterList"});
   EXPECT_EQ(Write(WriteCurrentProfile), "");
 }
 
@@ -165,7 +164,7 @@ TEST_F(LinkSectionsTest, ScanListResultsAndCounts) {
     Answer("WifiGetScanList").result = c.result;
     library().scanList = c.list;
     library().calls.clear();
-    Provider();
+    Context();
     EXPECT_EQ(Write(WriteScanList), c.expected);
     ASSERT_EQ(library().calls.size(), 1u);
     EXPECT_EQ(library().calls[0].adapterId, kAdapterId);
@@ -205,7 +204,7 @@ TEST_F(LinkSectionsTest, ScanListCountIsOnlyAClaim) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     library().scanList = ScanListOf(c.claimed, std::vector<std::vector<std::uint8_t>>(c.held, record));
-    Provider();
+    Context();
     fake.memory = {};
     fake.memory.AddBlock(library().scanList.data(), c.readable ? c.readable : library().scanList.size());
     EXPECT_EQ(Write(WriteScanList), c.expected);
@@ -233,8 +232,9 @@ TEST_F(LinkSectionsTest, ScanListReadsAtMost256Networks) {
 
 TEST_F(LinkSectionsTest, ScanListWrapperHoldsTheRadioOffElement) {
   Answer("WifiGetScanList").result = 0x80045206;
-  Provider({"WifiGetAdapterList", "WifiGetScanList"}).capabilityValues[u"SCANLIST"] = u"1";
-  EXPECT_EQ(Write(WriteAdapterReport),
+  Context({"WifiGetAdapterList", "WifiGetScanList"});
+  capabilities[u"SCANLIST"] = u"1";
+  EXPECT_EQ(AdapterElement(),
             "<Adapter><IsAdapterSupported></IsAdapterSupported>\n<PowerSaveInfo></PowerSaveInfo>\n"
             "<CurrentProfile></CurrentProfile>\n<ScanList><RadioIsOff></RadioIsOff></ScanList>\n</Adapter>\n");
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "adapter/adapter_sections.h"
-#include "provider/report_sections.h"
 #include "tests/adapter/adapter_fixture.h"
 
 namespace wifi::testing {
@@ -53,17 +52,17 @@ TEST_F(NetworkSectionsTest, SingleValues) {
     Answer(c.function).result = 3;
     EXPECT_EQ(Write(c.section), "<UL_ERROR></UL_ERROR>");
   }
-  provider_.reset();
-  Provider({"WifiGetAdapterList"});
+  Reload();
+  Context({"WifiGetAdapterList"});
   for (const auto& c : cases) EXPECT_EQ(Write(c.section), "") << c.function;
 }
 
 TEST_F(NetworkSectionsTest, WrappersOfTheSingleValues) {
   Answer("IsTcpIpInstalledAndBound").result = 1;
   Answer("GetIbssTxPower") = {0, 15};
-  Provider().capabilityValues[u"TCPIPBOUND"] = u"1";
-  Provider().capabilityValues[u"IBSSPOWER"] = u"1";
-  const std::string report = Write(WriteAdapterReport);
+  capabilities[u"TCPIPBOUND"] = u"1";
+  capabilities[u"IBSSPOWER"] = u"1";
+  const std::string report = AdapterElement();
   EXPECT_NE(report.find("<TCPIPBound><UL_ERROR></UL_ERROR></TCPIPBound>\n"
                         "<IbssTxPower><IbssTxPower>15</IbssTxPower></IbssTxPower>\n"),
             std::string::npos)

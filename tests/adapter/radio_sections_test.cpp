@@ -18,7 +18,7 @@ TEST_F(RadioSectionsTest, SupportIsAskedWithACopyOfTheMacAddress) {
   ASSERT_EQ(library().calls.size(), 1u);
   const FakeCall& call = library().calls[0];
   EXPECT_EQ(call.mac, (std::vector<std::uint8_t>{0x00, 0xA0, 0xC9, 0x01, 0x02, 0x03}));
-  EXPECT_NE(call.macAddress, Provider().currentAdapter + 4);
+  EXPECT_NE(call.macAddress, Context().current + 4);
 
   Answer("IsAdapterSupported") = {2, 1};
   EXPECT_EQ(Write(WriteAdapterSupport), "<UL_ERROR></UL_ERROR>");
@@ -45,14 +45,14 @@ TEST_F(RadioSectionsTest, Preferences) {
     Answer("GetConnectionPreference") = c.connection;
     std::vector<std::string> functions = c.functions;
     functions.push_back("WifiGetAdapterList");
-    provider_.reset();
-    Provider(functions);
+    Reload();
+    Context(functions);
     EXPECT_EQ(Write(WritePreferences), c.expected);
   }
 
   // One integer serves both calls: the second starts from what the first left.
   Answer("GetProtocolPreference") = {0, 5};
-  provider_.reset();
+  Reload();
   Write(WritePreferences);
   ASSERT_EQ(library().calls.size(), 2u);
   EXPECT_EQ(library().calls[0].valueIn, 0);
@@ -143,8 +143,8 @@ TEST_F(RadioSectionsTest, CcxStepsFailAndGoMissingOnTheirOwn) {
   EXPECT_EQ(Write(WriteCcxInfo),
             "<UL_ERROR></UL_ERROR><AvailPower><Level>100.0 mW</Level></AvailPower><UL_ERROR></UL_ERROR>");
 
-  provider_.reset();
-  Provider({"WifiGetAdapterList", "WifiGetCcxPowerLevels", "WifiGetCcxVersion"});
+  Reload();
+  Context({"WifiGetAdapterList", "WifiGetCcxPowerLevels", "WifiGetCcxVersion"});
   Answer("WifiGetCcxVersion").result = 0;
   EXPECT_EQ(Write(WriteCcxInfo), "<AvailPower><Level>100.0 mW</Level></AvailPower><Version>1.0.12</Version>");
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "provider/wifi_provider.h"
+#include "tests/capabilities/capability_holder.h"
 #include "tests/doubles/fake_port.h"
 
 namespace wifi {
@@ -49,7 +49,7 @@ class QueriesTest : public ::testing::Test {
   }
 
   FakePort fake;
-  CWiFiProvider provider{fake.port};
+  testing::CapabilityHolder provider{fake.port};
 };
 
 TEST_F(QueriesTest, SlicesOfTheExample) {
@@ -107,7 +107,7 @@ TEST_F(QueriesTest, NothingWrittenWithoutTheTagsOrTheFile) {
 }
 
 TEST_F(QueriesTest, EmptyConfigurationPathReadsNothing) {
-  CWiFiProvider fresh(fake.port);
+  testing::CapabilityHolder fresh(fake.port);
   fake.files.contents[u""] = Bytes(kExample);
   std::u16string buffer(200, u'#');
   std::uint64_t length = 200;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "provider/wifi_provider.h"
+#include "tests/capabilities/capability_holder.h"
 #include "tests/doubles/fake_port.h"
 
 namespace wifi {
@@ -60,7 +60,7 @@ class SettingsTest : public ::testing::Test {
     return lines;
   }
   FakePort fake;
-  CWiFiProvider provider{fake.port};
+  testing::CapabilityHolder provider{fake.port};
 };
 
 using Lines = std::vector<std::u16string>;
@@ -117,7 +117,7 @@ TEST_F(SettingsTest, ValuesOfVisibleCapabilities) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakePort port;
-    CWiFiProvider fresh(port.port);
+    testing::CapabilityHolder fresh(port.port);
     fresh.capabilityValues[u"KEEP"] = u"old";
     fresh.SetCapabilities(c.text.c_str());
     EXPECT_EQ(fresh.capabilityValues, c.expected);
@@ -178,7 +178,7 @@ TEST_F(SettingsTest, CommandVariants) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakePort port;
-    CWiFiProvider fresh(port.port);
+    testing::CapabilityHolder fresh(port.port);
     fresh.firstConfiguration = false;
     fresh.SetCapabilities(Capabilities(c.caps).c_str());
     Lines lines;
@@ -238,7 +238,7 @@ TEST_F(SettingsTest, HiveAndValueNameOfTheRegister) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Narrow(c.refPath));
     FakePort port;
-    CWiFiProvider fresh(port.port);
+    testing::CapabilityHolder fresh(port.port);
     fresh.firstConfiguration = false;
     port.registry.SetDword(c.key, c.value, 6);
     fresh.SetCapabilities(Capabilities({{u"R", u"", Register(c.refPath)}, {u"S", u"1", Switch(u"Info", u"R")}}).c_str());
@@ -258,7 +258,7 @@ TEST_F(SettingsTest, SwitchWithoutARegisterTouchesNothing) {
   };
   for (const auto& caps : cases) {
     FakePort port;
-    CWiFiProvider fresh(port.port);
+    testing::CapabilityHolder fresh(port.port);
     fresh.firstConfiguration = false;
     fresh.SetCapabilities(Capabilities(caps).c_str());
     EXPECT_TRUE(port.registry.calls.empty()) << testing::Narrow(Capabilities(caps));
@@ -289,7 +289,7 @@ TEST_F(SettingsTest, ExistingRegisterIsReadAsItsBytesAndNotSeeded) {
     FakePort port;
     port.registry.AddKey(key);
     if (c.data) port.registry.SetValue(key, u"Level", 3 /* REG_BINARY */, *c.data);
-    CWiFiProvider fresh(port.port);
+    testing::CapabilityHolder fresh(port.port);
     fresh.firstConfiguration = false;
     fresh.SetCapabilities(Capabilities({{u"R", u"", Register(key + u"|Level")}, {u"S", u"1", Switch(u"Info", u"R")}}).c_str());
     EXPECT_EQ(port.registry.calls, (Lines{u"create " + key, u"read " + key + u"|Level", u"create " + key,

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "capabilities/providers_parser.h"
-#include "provider/wifi_provider.h"
+#include "tests/capabilities/capability_holder.h"
 #include "tests/doubles/fake_port.h"
 
 namespace wifi {
@@ -40,7 +40,7 @@ class SampleConfiguration : public ::testing::Test {
     return buffer;
   }
   FakePort fake;
-  CWiFiProvider provider{fake.port};
+  testing::CapabilityHolder provider{fake.port};
 };
 
 TEST_F(SampleConfiguration, OffersEveryCapabilityTheReportReads) {

@@ -16,10 +16,11 @@
 #include <string>
 
 #include "adapter/network_name.h"
-#include "provider/report_sections.h"
-#include "provider/report_stream.h"
+#include "adapter/adapter_report.h"
 #include "provider/wifi_provider.h"
+#include "report/report_stream.h"
 #include "tests/adapter/fake_adapter_library.h"
+#include "tests/doubles/provider_peer.h"
 #include "tests/fuzz/fuzzed_adapter_library.h"
 #include "tests/fuzz/xml_oracle.h"
 
@@ -99,16 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const wifi::testing::FuzzedAdapterLibrary fuzzed = FuzzAdapterLibrary(data, library, harness->fake.memory);
   library.Install(harness->fake.libraries, fuzzed.functions);
   for (std::u16string_view code : harness->codes) {
-    provider.capabilityValues[std::u16string(code)] = data.ConsumeBool() ? u"1" : u"0";
+    wifi::testing::Peer(provider).capabilityValues[std::u16string(code)] = data.ConsumeBool() ? u"1" : u"0";
   }
   // Mostly the whole adapter list is readable, sometimes it ends early.
-  provider.adapterListBytes = data.ConsumeIntegralInRange(0, 7) != 0
+  wifi::testing::Peer(provider).adapterListBytes = data.ConsumeIntegralInRange(0, 7) != 0
                                   ? wifi::kAdapterListRecordSize
                                   : data.ConsumeIntegralInRange<std::size_t>(0, wifi::kAdapterListRecordSize);
 
   wifi::ReportStream report;
-  wifi::WriteAdapterReport(provider, report);
-  CheckReport(report.text(), wifi::AdapterList(provider.adapterList, provider.adapterListBytes), fuzzed.networkNames);
+  wifi::testing::Peer(provider).WriteAdapterReport(report);
+  CheckReport(report.text(), wifi::AdapterList(wifi::testing::Peer(provider).adapterList, wifi::testing::Peer(provider).adapterListBytes), fuzzed.networkNames);
 
   // What this input set is let go here, so that libFuzzer sees no
   // allocation outlive its input.
@@ -116,6 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   library.scanList = {};
   harness->fake.libraries.searchPath[u"SolviApi.dll"].functions.clear();
   harness->fake.memory = {};
-  provider.capabilityValues.clear();
+  wifi::testing::Peer(provider).capabilityValues.clear();
   return 0;
 }

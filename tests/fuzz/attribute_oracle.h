@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "registry_xml/xml_characters.h"
+#include "base/xml_characters.h"
 
 namespace wifi::fuzz {
 

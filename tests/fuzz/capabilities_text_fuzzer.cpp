@@ -11,7 +11,7 @@
 #include <string>
 
 #include "capabilities/providers_parser.h"
-#include "provider/wifi_provider.h"
+#include "tests/capabilities/capability_holder.h"
 #include "tests/doubles/fake_port.h"
 
 namespace {
@@ -25,7 +25,7 @@ const XML_Memory_Handling_Suite kRationed{Allocate, Reallocate, std::free};
 // found them.
 struct Harness {
   wifi::testing::FakePort fake;
-  std::unique_ptr<wifi::CWiFiProvider> provider;
+  std::unique_ptr<wifi::testing::CapabilityHolder> provider;
 };
 Harness* harness = nullptr;
 
@@ -37,7 +37,7 @@ void Check(bool holds) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static Harness instance;
-  instance.provider = std::make_unique<wifi::CWiFiProvider>(instance.fake.port);
+  instance.provider = std::make_unique<wifi::testing::CapabilityHolder>(instance.fake.port);
   harness = &instance;
   return 0;
 }
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   wifi::testing::FakePort& fake = harness->fake;
-  wifi::CWiFiProvider& provider = *harness->provider;
+  wifi::testing::CapabilityHolder& provider = *harness->provider;
   // A register that already exists, so the read and the arithmetic on
   // whatever it holds are reached as well as the creation.
   fake.registry.SetDword(u"HKEY_CURRENT_USER\\Software\\Test", u"Level", mode);

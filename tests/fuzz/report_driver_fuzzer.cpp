@@ -16,17 +16,19 @@
 #include <vector>
 
 #include "adapter/adapter_api.h"
+#include "adapter/adapter_report.h"
 #include "provider/provider_callback.h"
-#include "provider/report_sections.h"
 #include "provider/wifi_provider.h"
 #include "tests/adapter/fake_adapter_library.h"
 #include "tests/doubles/fake_port.h"
+#include "tests/doubles/provider_peer.h"
 #include "tests/fuzz/fuzzed_adapter_library.h"
 #include "tests/fuzz/xml_oracle.h"
 
 namespace {
 
 using wifi::testing::FakeAdapterLibrary;
+using wifi::testing::Peer;
 
 using wifi::fuzz::Check;
 
@@ -87,10 +89,10 @@ Outcome Generate(wifi::CWiFiProvider& provider, std::uint32_t flags, std::uint64
 
 WIFI_FUZZ_ORACLE void CheckReport(const std::u16string& report, wifi::CWiFiProvider& provider) {
   // The path is kept as a zero-terminated text.
-  const std::u16string_view set = provider.capabilityValues[u"XSLTPATH"];
+  const std::u16string_view set = Peer(provider).capabilityValues[u"XSLTPATH"];
   const std::u16string xslt = wifi::fuzz::ElementText(set.substr(0, set.find(u'\0')));
   const std::int32_t records =
-      provider.adapterList ? wifi::AdapterList(provider.adapterList, provider.adapterListBytes).Count() : 0;
+      Peer(provider).adapterList ? wifi::AdapterList(Peer(provider).adapterList, Peer(provider).adapterListBytes).Count() : 0;
   std::int32_t adapters = 0;
   bool rooted = false;
   const auto visit = [&](std::size_t depth, std::u16string_view name, std::u16string_view text) {
@@ -129,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   wifi::CWiFiProvider provider(fake.port);
   CheckingCallback callback(fake.locks);
-  if (data.ConsumeIntegralInRange(0, 7) != 0) provider.callback = &callback;
+  if (data.ConsumeIntegralInRange(0, 7) != 0) Peer(provider).callback = &callback;
 
   std::vector<std::u16string> names{u"XSLTPATH", u"CISCO-FAST-LOGGING", u"CISCO-PEAP-LOGGING", u"CISCO-LEAP-LOGGING",
                                     u"GENREG", u"INSTALINFO", u"WIFIPLR"};
@@ -137,11 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (const std::u16string& name : names) {
     switch (data.ConsumeIntegralInRange(0, 3)) {
       case 0: break;  // not set at all
-      case 1: provider.capabilityValues[name] = u"0"; break;
-      case 2: provider.capabilityValues[name] = u"1"; break;
-      default: provider.capabilityValues[name] = Text(data, 270);
+      case 1: Peer(provider).capabilityValues[name] = u"0"; break;
+      case 2: Peer(provider).capabilityValues[name] = u"1"; break;
+      default: Peer(provider).capabilityValues[name] = Text(data, 270);
     }
-    if (data.ConsumeIntegralInRange(0, 3) == 0) provider.capabilityPaths[name] = Text(data, 270);
+    if (data.ConsumeIntegralInRange(0, 3) == 0) Peer(provider).capabilityPaths[name] = Text(data, 270);
   }
 
   const auto flags = data.ConsumeIntegral<std::uint32_t>();

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "registry_xml/xml_characters.h"
+#include "base/xml_characters.h"
 #include "tests/fuzz/attribute_oracle.h"
 
 namespace wifi::fuzz {

@@ -9,11 +9,13 @@
 #include "adapter/adapter_api.h"
 #include "provider/wifi_provider.h"
 #include "tests/doubles/fake_port.h"
+#include "tests/doubles/provider_peer.h"
 
 namespace wifi {
 namespace {
 
 using testing::FakePort;
+using testing::Peer;
 
 struct ListCall {
   std::uint32_t result = 0;
@@ -44,37 +46,37 @@ class ProviderTest : public ::testing::Test {
 
 TEST_F(ProviderTest, WithoutAdapterLibraryRecordsItsError) {
   CWiFiProvider provider(fake.port);
-  EXPECT_EQ(provider.errorList, std::vector<std::u16string>{u"Unable to find SolviApi.dll"});
-  EXPECT_EQ(provider.adapterList, nullptr);
-  EXPECT_FALSE(provider.adapterApiLibrary);
-  EXPECT_TRUE(provider.firstConfiguration);
+  EXPECT_EQ(Peer(provider).errorList, std::vector<std::u16string>{u"Unable to find SolviApi.dll"});
+  EXPECT_EQ(Peer(provider).adapterList, nullptr);
+  EXPECT_FALSE(Peer(provider).adapterApiLibrary);
+  EXPECT_TRUE(Peer(provider).firstConfiguration);
   EXPECT_EQ(fake.locks.created, 1);
 }
 
 TEST_F(ProviderTest, WithoutListFunctionRecordsItsErrorAndKeepsTheLibrary) {
   InstallAdapterLibrary(false);
   CWiFiProvider provider(fake.port);
-  EXPECT_EQ(provider.errorList,
+  EXPECT_EQ(Peer(provider).errorList,
             std::vector<std::u16string>{u"Unable to find WiFiGetAdapterList method in SolviApi.dll"});
-  EXPECT_TRUE(provider.adapterApiLibrary);
-  EXPECT_EQ(provider.adapterList, nullptr);
+  EXPECT_TRUE(Peer(provider).adapterApiLibrary);
+  EXPECT_EQ(Peer(provider).adapterList, nullptr);
 }
 
 TEST_F(ProviderTest, FailingListCallRecordsItsError) {
   InstallAdapterLibrary(true);
   listCall.result = 5;
   CWiFiProvider provider(fake.port);
-  EXPECT_EQ(provider.errorList,
+  EXPECT_EQ(Peer(provider).errorList,
             std::vector<std::u16string>{
                 u"Failed to load AdapterList in WiFiGetAdapterList method of SolviApi.dll"});
-  EXPECT_EQ(provider.adapterList, nullptr);
+  EXPECT_EQ(Peer(provider).adapterList, nullptr);
 }
 
 TEST_F(ProviderTest, TakesTheAdapterListOnceWithItsRequest) {
   InstallAdapterLibrary(true);
   CWiFiProvider provider(fake.port);
-  EXPECT_TRUE(provider.errorList.empty());
-  EXPECT_EQ(provider.adapterList, listCall.list.data());
+  EXPECT_TRUE(Peer(provider).errorList.empty());
+  EXPECT_EQ(Peer(provider).adapterList, listCall.list.data());
   EXPECT_EQ(listCall.calls, 1);
   EXPECT_EQ(listCall.request.interfaceCode, 135u);
   EXPECT_EQ(listCall.request.recordSize, 49444u);
@@ -84,11 +86,11 @@ TEST_F(ProviderTest, LoadsTheInstallerFromTheSystemDirectoryOnly) {
   fake.libraries.searchPath[u"MSI.dll"];  // a planted copy on the search path
   {
     CWiFiProvider provider(fake.port);
-    EXPECT_FALSE(provider.installerLibrary);
+    EXPECT_FALSE(Peer(provider).installerLibrary);
   }
   fake.libraries.systemDirectory[u"MSI.dll"];
   CWiFiProvider provider(fake.port);
-  EXPECT_TRUE(provider.installerLibrary);
+  EXPECT_TRUE(Peer(provider).installerLibrary);
 }
 
 TEST_F(ProviderTest, DestructionUnloadsAdapterLibraryThenInstaller) {
@@ -106,17 +108,17 @@ TEST_F(ProviderTest, AccessorsAddMissingNamesEmpty) {
   } cases[] = {{u"1", true}, {u"2", true}, {u"-1", true}, {u" 3x", true},
                {u"", false}, {u"0", false}, {u"x1", false}, {u"00", false}};
   for (const auto& c : cases) {
-    provider.capabilityValues[u"GAI"] = c.value;
+    Peer(provider).capabilityValues[u"GAI"] = c.value;
     EXPECT_EQ(provider.IsCapabilityEnabled(u"GAI"), c.enabled) << std::string(c.value.begin(), c.value.end());
   }
   EXPECT_FALSE(provider.IsCapabilityEnabled(u"GENREG"));
   EXPECT_EQ(provider.GetCapabilityValue(u"XSLTPATH"), u"");
   EXPECT_EQ(provider.GetCapabilityPath(u"CISCO-FAST-LOGGING"), u"");
-  EXPECT_EQ(provider.capabilityValues.count(u"GENREG"), 1u);
-  EXPECT_EQ(provider.capabilityValues.count(u"XSLTPATH"), 1u);
-  EXPECT_EQ(provider.capabilityPaths.count(u"CISCO-FAST-LOGGING"), 1u);
+  EXPECT_EQ(Peer(provider).capabilityValues.count(u"GENREG"), 1u);
+  EXPECT_EQ(Peer(provider).capabilityValues.count(u"XSLTPATH"), 1u);
+  EXPECT_EQ(Peer(provider).capabilityPaths.count(u"CISCO-FAST-LOGGING"), 1u);
   // Keys compare case-sensitively.
-  provider.capabilityValues[u"genreg"] = u"1";
+  Peer(provider).capabilityValues[u"genreg"] = u"1";
   EXPECT_FALSE(provider.IsCapabilityEnabled(u"GENREG"));
 }
 
@@ -124,22 +126,22 @@ TEST_F(ProviderTest, InitializeKeepsPathsUpTo259Characters) {
   CWiFiProvider provider(fake.port);
   const std::u16string fits(259, u'a');
   EXPECT_EQ(provider.Initialize(fits.c_str()), 0u);
-  EXPECT_EQ(FixedText(provider.configPath), fits);
+  EXPECT_EQ(FixedText(Peer(provider).configPath), fits);
   EXPECT_EQ(provider.Initialize(nullptr), 0u);
-  EXPECT_EQ(FixedText(provider.configPath), fits);
+  EXPECT_EQ(FixedText(Peer(provider).configPath), fits);
   const std::u16string tooLong(260, u'b');
   EXPECT_EQ(provider.Initialize(tooLong.c_str()), 24u);
-  EXPECT_EQ(FixedText(provider.configPath), u"");
+  EXPECT_EQ(FixedText(Peer(provider).configPath), u"");
 }
 
 TEST_F(ProviderTest, ProviderInstanceLivesUntilDestroyed) {
   CWiFiProvider& first = GetProvider(fake.port);
-  first.loggingActive = true;
+  first.SetLogging(true);
   EXPECT_EQ(&GetProvider(fake.port), &first);
   DestroyProvider();
   EXPECT_EQ(ExistingProvider(), nullptr);
   DestroyProvider();
-  EXPECT_FALSE(GetProvider(fake.port).loggingActive);
+  EXPECT_FALSE(Peer(GetProvider(fake.port)).loggingActive);
   DestroyProvider();
 }
 
@@ -186,7 +188,7 @@ TEST_F(ProviderTest, AdapterLibrarySearchSkipsTheCurrentDirectory) {
       if (load.size() >= 12 && load.compare(load.size() - 12, 12, u"SolviApi.dll") == 0) tried.push_back(load);
     }
     EXPECT_EQ(tried, std::vector<std::u16string>(everyPlace.begin(), everyPlace.begin() + c.tried));
-    EXPECT_EQ(static_cast<bool>(provider.adapterApiLibrary), !c.installedAt.empty());
+    EXPECT_EQ(static_cast<bool>(Peer(provider).adapterApiLibrary), !c.installedAt.empty());
   }
 }
 
@@ -227,8 +229,8 @@ TEST_F(ProviderTest, UninitializeInsideARunningReportWaitsForTheOutermostCall) {
     {
       ProviderCall outer;
       CWiFiProvider& old = GetProvider(fake.port);
-      old.callback = &callback;
-      old.errorList.push_back(u"old provider");
+      old.RegisterCallback(&callback);
+      Peer(old).errorList.push_back(u"old provider");
       callback.work = [&] {
         DestroyProvider();
         EXPECT_EQ(ExistingProvider(), nullptr);

@@ -6,12 +6,14 @@
 #include "provider/wifi_provider.h"
 #include "resources/string_ids.h"
 #include "tests/doubles/fake_port.h"
+#include "tests/doubles/provider_peer.h"
 
 namespace wifi {
 namespace {
 
 using testing::FakePort;
 using testing::Narrow;
+using testing::Peer;
 
 constexpr std::u16string_view kWirelessKey = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Zelqo\\Wireless";
 
@@ -62,7 +64,7 @@ TEST_F(ReportWriterTest, BareFrameWithoutAnything) {
                           "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR></WiFiProvider>\n");
   for (const char* name : {"XSLTPATH", "CISCO-FAST-LOGGING", "CISCO-PEAP-LOGGING", "CISCO-LEAP-LOGGING",
                            "GENREG", "INSTALINFO"}) {
-    EXPECT_EQ(provider().capabilityValues.count(testing::Wide(name)), 1u) << name;
+    EXPECT_EQ(Peer(provider()).capabilityValues.count(testing::Wide(name)), 1u) << name;
   }
 }
 
@@ -90,7 +92,7 @@ TEST_F(ReportWriterTest, OverlongValuesLeaveTheirElementsOut) {
   fake.registry.SetString(kWirelessKey, u"InstallDir", std::u16string(250, u'd'));
   fake.environment.variables[u"WINDIR"] = std::u16string(250, u'w');
   fake.environment.existingPaths.insert(std::u16string(250, u'w') + u"\\HalvexLog.txt");
-  provider().capabilityValues[u"XSLTPATH"] = std::u16string(260, u'x');
+  Peer(provider()).capabilityValues[u"XSLTPATH"] = std::u16string(260, u'x');
   EXPECT_EQ(Report(), "<WiFiProvider>\n<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
                       "</WiFiProvider>\n");
 }
@@ -107,7 +109,7 @@ TEST_F(ReportWriterTest, InstallDirThatDoesNotFitCountsAsNotFound) {
 }
 
 TEST_F(ReportWriterTest, StyleSheetAndCiscoLogsInOrder) {
-  auto& p = provider();
+  auto p = Peer(provider());
   p.capabilityValues[u"XSLTPATH"] = u"C:\\a&b<c.xsl";
   p.capabilityValues[u"CISCO-FAST-LOGGING"] = u"1";
   p.capabilityPaths[u"CISCO-FAST-LOGGING"] = u"C:\\logs\\<fast>.log";
@@ -129,9 +131,9 @@ TEST_F(ReportWriterTest, StyleSheetAndCiscoLogsInOrder) {
 }
 
 TEST_F(ReportWriterTest, SlotsInTheirOrderBeforeNoAdapter) {
-  provider().capabilityValues[u"GENREG"] = u"1";
-  provider().capabilityValues[u"INSTALINFO"] = u"1";
-  provider().productCodes.push_back(u"{7B55C986-4629-4D99-A374-DB8E4E0AF4E1}");
+  Peer(provider()).capabilityValues[u"GENREG"] = u"1";
+  Peer(provider()).capabilityValues[u"INSTALINFO"] = u"1";
+  Peer(provider()).productCodes.push_back(u"{7B55C986-4629-4D99-A374-DB8E4E0AF4E1}");
   const std::string report = Report();
   const std::size_t registry = report.find("<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_WirelessCommon.txt");
   const std::size_t drivers = report.find("<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Drivers.xml</RC_FILE_TAG>");
@@ -147,8 +149,8 @@ TEST_F(ReportWriterTest, SlotsInTheirOrderBeforeNoAdapter) {
 }
 
 TEST_F(ReportWriterTest, DisabledCiscoCapabilityNamesNoFile) {
-  provider().capabilityValues[u"CISCO-FAST-LOGGING"] = u"0";
-  provider().capabilityPaths[u"CISCO-FAST-LOGGING"] = u"C:\\logs\\fast.log";
+  Peer(provider()).capabilityValues[u"CISCO-FAST-LOGGING"] = u"0";
+  Peer(provider()).capabilityPaths[u"CISCO-FAST-LOGGING"] = u"C:\\logs\\fast.log";
   EXPECT_EQ(Report().find("fast.log"), std::string::npos);
 }
 
@@ -161,9 +163,9 @@ TEST_F(ReportWriterTest, RootNameAndDelimitersComeFromTheStringTable) {
 
 TEST_F(ReportWriterTest, NotificationsInOrderUnderTheLock) {
   RecordingCallback callback(fake.locks);
-  provider().callback = &callback;
-  provider().capabilityValues[u"GENREG"] = u"1";
-  provider().capabilityValues[u"INSTALINFO"] = u"1";
+  Peer(provider()).callback = &callback;
+  Peer(provider()).capabilityValues[u"GENREG"] = u"1";
+  Peer(provider()).capabilityValues[u"INSTALINFO"] = u"1";
   Report();
   std::vector<std::u16string> texts;
   for (const auto& n : callback.seen) {
@@ -210,7 +212,7 @@ TEST_F(ReportWriterTest, NullBufferOrLengthIsHarmless) {
 
 TEST_F(ReportWriterTest, FlagBitZeroNeedsWifiplr) {
   RecordingCallback callback(fake.locks);
-  provider().callback = &callback;
+  Peer(provider()).callback = &callback;
   const struct {
     std::optional<std::u16string> wifiplr;
     std::uint32_t flags;
@@ -219,9 +221,9 @@ TEST_F(ReportWriterTest, FlagBitZeroNeedsWifiplr) {
                {std::nullopt, 0, true},  {u"0", 2, true},  {u"0", 3, false}};
   for (const auto& c : cases) {
     if (c.wifiplr) {
-      provider().capabilityValues[u"WIFIPLR"] = *c.wifiplr;
+      Peer(provider()).capabilityValues[u"WIFIPLR"] = *c.wifiplr;
     } else {
-      provider().capabilityValues.erase(u"WIFIPLR");
+      Peer(provider()).capabilityValues.erase(u"WIFIPLR");
     }
     callback.seen.clear();
     std::vector<char16_t> buffer(10000, u'#');

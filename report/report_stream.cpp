@@ -1,7 +1,7 @@
-#include "provider/report_stream.h"
+#include "report/report_stream.h"
 
 #include "base/decimal_text.h"
-#include "registry_xml/xml_characters.h"
+#include "base/xml_characters.h"
 
 namespace wifi {
 

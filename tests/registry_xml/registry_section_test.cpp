@@ -2,16 +2,19 @@
 // and the five removable file elements.
 #include <gtest/gtest.h>
 
-#include "provider/report_sections.h"
-#include "provider/report_stream.h"
+#include "registry_xml/registry_section.h"
+
 #include "provider/wifi_provider.h"
 #include "registry_xml/registry_xml_exporter.h"
+#include "report/report_stream.h"
 #include "tests/doubles/fake_port.h"
+#include "tests/doubles/provider_peer.h"
 
 namespace wifi {
 namespace {
 
 using testing::Narrow;
+using testing::Peer;
 
 constexpr std::u16string_view kClassKey =
     u"HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
@@ -28,7 +31,7 @@ class RegistrySectionTest : public ::testing::Test {
  protected:
   std::string Section() {
     ReportStream report;
-    WriteRegistrySection(provider, report);
+    WriteRegistrySection(fake.port, report);
     return Narrow(report.text());
   }
 
@@ -111,7 +114,7 @@ TEST_F(RegistrySectionTest, SecondReportRunsEverythingAgainWithTheSameExporter) 
 
 // The report as the host gets it, from the last file element on.
 std::string Tail(CWiFiProvider& provider) {
-  provider.capabilityValues[u"GENREG"] = u"1";
+  Peer(provider).capabilityValues[u"GENREG"] = u"1";
   std::vector<char16_t> buffer(100000);
   std::uint64_t length = buffer.size();
   EXPECT_EQ(provider.GenerateReport(0, buffer.data(), &length), 0u);
@@ -138,7 +141,7 @@ TEST_F(RegistrySectionTest, TempThatCannotTakeTheExportsGetsNoElementsButAnError
     EXPECT_EQ(Tail(fresh), std::string("<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
                                        "<UL_ERROR>Registry exports could not be written to TEMP: ") +
                                c.reason + "</UL_ERROR></WiFiProvider>\n");
-    EXPECT_EQ(fresh.errorList, std::vector<std::u16string>{u"Unable to find SolviApi.dll"});
+    EXPECT_EQ(Peer(fresh).errorList, std::vector<std::u16string>{u"Unable to find SolviApi.dll"});
     EXPECT_TRUE(fake.processes.runs.empty());
     EXPECT_EQ(fake.files.contents.count(std::u16string(kDrivers)), 0u);
   }
@@ -169,7 +172,7 @@ TEST_F(RegistrySectionTest, AbandonedClassExportIsAnError) {
 
 TEST_F(RegistrySectionTest, ReportCarriesTheSectionOnlyWithGenreg) {
   for (const char16_t* value : {u"0", u"1"}) {
-    provider.capabilityValues[u"GENREG"] = value;
+    Peer(provider).capabilityValues[u"GENREG"] = value;
     std::vector<char16_t> buffer(100000);
     std::uint64_t length = buffer.size();
     ASSERT_EQ(provider.GenerateReport(0, buffer.data(), &length), 0u);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "provider/report_stream.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 namespace {

@@ -1,18 +1,16 @@
-// The report's registry section: four registry editor exports and the
-// network adapter class key as registry XML, all into "TEMP" beside the
-// host, each named by a removable file element. An export that cannot be
-// written gets no element and the report says why, so that the host never
-// takes a file for this report that is missing or left from another one.
+// An export that cannot be written gets no element and the report says why,
+// so that the host never takes a file for this report that is missing or
+// left from another one.
+#include "registry_xml/registry_section.h"
+
 #include <string>
 #include <string_view>
 
-#include "provider/file_elements.h"
-#include "provider/report_sections.h"
-#include "provider/report_stream.h"
-#include "provider/wifi_provider.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
 #include "registry_xml/registry_xml_writer.h"
+#include "report/file_elements.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 
@@ -89,8 +87,7 @@ void ExportNetworkClass(platform::Port& port, ReportStream& report) {
 
 }  // namespace
 
-void WriteRegistrySection(CWiFiProvider& provider, ReportStream& report) {
-  platform::Port& port = provider.port();
+void WriteRegistrySection(platform::Port& port, ReportStream& report) {
   if (const platform::FolderState temp = port.files.CheckFolder(kTemp); temp != platform::FolderState::kWritable) {
     AddTempError(report, Reason(temp));
     return;

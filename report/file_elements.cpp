@@ -1,6 +1,6 @@
-#include "provider/file_elements.h"
+#include "report/file_elements.h"
 
-#include "provider/report_stream.h"
+#include "report/report_stream.h"
 
 namespace wifi {
 

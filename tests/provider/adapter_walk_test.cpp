@@ -1,0 +1,88 @@
+// The report driver's walk over the adapter list: one "Adapter" element per
+// record it may report, each written for the record it is at.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "provider/wifi_provider.h"
+#include "tests/adapter/adapter_fixture.h"
+#include "tests/doubles/provider_peer.h"
+
+namespace wifi::testing {
+namespace {
+
+class AdapterWalkTest : public AdapterTest {
+ protected:
+  // The report of a provider made over the list as it stands, with GCI and
+  // GAI on; `provider` is left for the checks.
+  std::string Report() {
+    library().Install(fake.libraries);
+    provider.emplace(fake.port);
+    Peer(*provider).capabilityValues[u"GCI"] = u"1";
+    Peer(*provider).capabilityValues[u"GAI"] = u"1";
+    std::u16string buffer(200000, u'\0');
+    std::uint64_t length = buffer.size();
+    EXPECT_EQ(provider->GenerateReport(0, buffer.data(), &length), 0u);
+    return Narrow(buffer.substr(0, length));
+  }
+  static std::size_t Elements(const std::string& report) {
+    std::size_t elements = 0;
+    for (auto at = report.find("<Adapter>"); at != std::string::npos; at = report.find("<Adapter>", at + 1)) {
+      ++elements;
+    }
+    return elements;
+  }
+
+  std::optional<CWiFiProvider> provider;
+};
+
+TEST_F(AdapterWalkTest, WalksTheListUpToItsCountAndAtMostTwentyRecords) {
+  const struct {
+    std::int32_t count;
+    std::size_t adapters;
+  } cases[] = {{0, 0}, {-1, 0}, {-2147483647 - 1, 0}, {1, 1}, {2, 2}, {20, 20}, {21, 20}, {2147483647, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    fakeAdapterLibrary() = {};
+    std::vector<std::vector<std::uint8_t>> records;
+    for (std::uint32_t id = 1; id <= 20; ++id) records.push_back(SampleAdapter(id));
+    library().adapterList = AdapterListOf(c.count, records);
+    const std::string report = Report();
+
+    std::vector<std::uint32_t> ids;
+    for (const FakeCall& call : library().calls) {
+      if (call.function == "GetHwRadioState") ids.push_back(call.adapterId);
+    }
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t id = 1; id <= c.adapters; ++id) expected.push_back(id);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(Elements(report), c.adapters);
+    if (c.adapters > 0) {
+      EXPECT_EQ(Peer(*provider).currentAdapter,
+                library().adapterList.data() + 4 + (c.adapters - 1) * kAdapterRecordSize);
+    } else {
+      EXPECT_EQ(Peer(*provider).currentAdapter, nullptr);
+    }
+  }
+}
+
+// A list that claims more records than lie in readable memory: a record
+// that does not lie wholly in it is not reported, nor any after it.
+TEST_F(AdapterWalkTest, OnlyRecordsInReadableMemoryAreReported) {
+  const struct {
+    std::size_t readable;
+    std::size_t adapters;
+  } cases[] = {{4 + 2 * kAdapterRecordSize, 2}, {4 + 2 * kAdapterRecordSize - 1, 1}, {4, 0}, {2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readable);
+    fakeAdapterLibrary() = {};
+    library().adapterList = AdapterListOf(5, {SampleAdapter(1), SampleAdapter(2), SampleAdapter(3)});
+    fake.memory = {};
+    fake.memory.AddBlock(library().adapterList.data(), c.readable);
+    EXPECT_EQ(Elements(Report()), c.adapters);
+  }
+}
+
+}  // namespace
+}  // namespace wifi::testing
