@@ -138,8 +138,10 @@ class Processes {
  public:
   virtual ~Processes() = default;
   // Starts `application` (a full path, never searched for) with
-  // `commandLine` and waits for it to end; the outcome is not reported.
-  virtual void RunAndWait(std::u16string_view application, std::u16string_view commandLine) = 0;
+  // `commandLine` and waits for it to end. A program that cannot be started
+  // gives the system's result code; how the program itself ended is not
+  // reported.
+  virtual Status RunAndWait(std::u16string_view application, std::u16string_view commandLine) = 0;
 };
 
 class CodePages {

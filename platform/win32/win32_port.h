@@ -55,7 +55,7 @@ class Win32Files final : public Files {
 
 class Win32Processes final : public Processes {
  public:
-  void RunAndWait(std::u16string_view application, std::u16string_view commandLine) override;
+  Status RunAndWait(std::u16string_view application, std::u16string_view commandLine) override;
 };
 
 class Win32CodePages final : public CodePages {

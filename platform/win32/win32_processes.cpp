@@ -6,18 +6,19 @@
 
 namespace wifi::platform::win32 {
 
-void Win32Processes::RunAndWait(std::u16string_view application, std::u16string_view commandLine) {
+Status Win32Processes::RunAndWait(std::u16string_view application, std::u16string_view commandLine) {
   std::wstring line = WideZ(commandLine);  // CreateProcessW may write into it
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(WideZ(application).c_str(), line.data(), nullptr, nullptr, FALSE,
                       CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
-    return;
+    return static_cast<ResultCode>(GetLastError());
   }
   const UniqueKernelHandle thread(process.hThread);
   const UniqueKernelHandle running(process.hProcess);
-  WaitForSingleObject(running.get(), INFINITE);
+  if (WaitForSingleObject(running.get(), INFINITE) == WAIT_FAILED) return static_cast<ResultCode>(GetLastError());
+  return kSuccess;
 }
 
 }  // namespace wifi::platform::win32

@@ -320,9 +320,10 @@ platform::FolderState FakeFiles::CheckFolder(std::u16string_view path) {
   return it == folders.end() ? platform::FolderState::kWritable : it->second;
 }
 
-void FakeProcesses::RunAndWait(std::u16string_view application, std::u16string_view commandLine) {
+Status FakeProcesses::RunAndWait(std::u16string_view application, std::u16string_view commandLine) {
   runs.push_back({std::u16string(application), std::u16string(commandLine)});
   if (onRun) onRun(runs.back());
+  return kSuccess;
 }
 
 std::optional<std::u16string> FakeCodePages::AnsiToWide(std::string_view text) { return Wide(text); }

@@ -151,7 +151,7 @@ class FakeProcesses final : public platform::Processes {
  public:
   std::vector<RunCommand> runs;
   std::function<void(const RunCommand&)> onRun;
-  void RunAndWait(std::u16string_view application, std::u16string_view commandLine) override;
+  Status RunAndWait(std::u16string_view application, std::u16string_view commandLine) override;
 };
 
 // The ANSI code page of the doubles is Latin-1 (one byte per UTF-16 unit

@@ -444,6 +444,19 @@ TEST(FilePortE2E, FailedFileCallsGiveTheSystemsCode) {
   EXPECT_EQ(*read, u"ab");
 }
 
+// A program that cannot be started says why; one that runs gives success.
+TEST(ProcessPortE2E, AProgramThatCannotStartGivesTheSystemsCode) {
+  platform::Processes& processes = platform::SystemPort().processes;
+  const ScopedDirectory directory;
+  const std::u16string folder(directory.path().begin(), directory.path().end());
+  const Status missing = processes.RunAndWait(folder + u"\\missing.exe", u"missing.exe");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.code(), ERROR_FILE_NOT_FOUND);
+  const std::u16string system = platform::SystemPort().environment.SystemDirectory();
+  const Status ran = processes.RunAndWait(system + u"\\cmd.exe", u"cmd.exe /c exit 3");
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(RegistryNamesE2E, EveryNameAndCharacterArrivesWellFormed) {
   wchar_t expected[16];
   if (GetEnvironmentVariableW(L"WIFI_EXPECT_ACP", expected, 16) != 0) {
