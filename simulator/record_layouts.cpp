@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "simulator/library_shapes.h"
+
 namespace solvi {
 
 namespace {
@@ -194,7 +196,7 @@ constexpr std::array kRecordLayouts = {
 
 }  // namespace
 
-const Layout kAdapterLayout{2472, kAdapterFields};
+const Layout kAdapterLayout{kAdapterRecordSize, kAdapterFields};
 const Layout kNetworkLayout{88, kNetworkFields};
 
 const Layout* RecordLayout(std::string_view function) {

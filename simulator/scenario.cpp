@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "adapter/adapter_api.h"
+#include "base/code_points.h"
+#include "base/utf8_text.h"
+#include "simulator/library_shapes.h"
 #include "simulator/record_layouts.h"
 
 namespace solvi {
@@ -66,20 +70,12 @@ std::uint64_t Sized(const json& value, unsigned bits, const std::string& where) 
   return static_cast<std::uint64_t>(number);
 }
 
-std::u32string CodePoints(const std::string& utf8, const std::string& where) {
-  std::u32string points;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > utf8.size()) Fail(where, "text is not UTF-8");
-    char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    points.push_back(point);
-    i += length;
-  }
-  return points;
+// The scenario's text as UTF-16 units; the JSON parser has already refused
+// bytes that are not UTF-8, so this fails only on a fault of our own.
+std::u16string Units(const json& value, const std::string& where) {
+  std::optional<std::u16string> units = wifi::DecodeUtf8(value.get<std::string>());
+  if (!units) Fail(where, "text is not UTF-8");
+  return *std::move(units);
 }
 
 std::uint8_t HexByte(const std::string& text, std::size_t at, const std::string& where) {
@@ -156,15 +152,7 @@ void PutField(std::vector<std::uint8_t>& record, const Field& field, const json&
       PutNumbers(record, field, value, 4, where);
       break;
     case FieldKind::Utf16Text: {
-      std::u16string units;
-      for (char32_t point : CodePoints(value.get<std::string>(), where)) {
-        if (point >= 0x10000) {
-          units.push_back(static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10)));
-          units.push_back(static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF)));
-        } else {
-          units.push_back(static_cast<char16_t>(point));
-        }
-      }
+      const std::u16string units = Units(value, where);
       // A text that fills its field has no terminating zero, as a faulty
       // library might hand it out.
       if (units.size() > field.count) Fail(where, "longer than " + std::to_string(field.count) + " units");
@@ -172,7 +160,9 @@ void PutField(std::vector<std::uint8_t>& record, const Field& field, const json&
       break;
     }
     case FieldKind::NarrowText: {
-      const std::u32string points = CodePoints(value.get<std::string>(), where);
+      const std::u16string units = Units(value, where);
+      std::u32string points;
+      for (std::size_t at = 0; at < units.size();) points.push_back(wifi::NextCodePoint(units, at));
       if (points.size() > field.count) Fail(where, "longer than " + std::to_string(field.count) + " bytes");
       for (std::size_t i = 0; i < points.size(); ++i) {
         if (points[i] > 0xFF) Fail(where, "an 8-bit text holds characters up to U+00FF only");
@@ -313,8 +303,8 @@ Scenario ParseScenario(std::string_view text) {
   const json adapters = root.value("adapters", json::array());
   if (!adapters.is_array()) Fail("adapters", "an array is expected");
   // The list the caller sizes holds 20 records; more cannot be handed out.
-  if (adapters.size() > static_cast<std::size_t>(wifi::kMaxAdapters)) Fail("adapters", "at most 20 adapters fit into the list");
-  scenario.list.resize(wifi::kAdapterListRecordSize);
+  if (adapters.size() > kMaxAdapters) Fail("adapters", "at most 20 adapters fit into the list");
+  scenario.list.resize(kAdapterListSize);
   Put(scenario.list, 0, adapters.size(), 4);
   for (std::size_t i = 0; i < adapters.size(); ++i) {
     std::vector<std::uint8_t> record;

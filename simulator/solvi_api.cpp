@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "adapter/adapter_api.h"
+#include "simulator/library_shapes.h"
 #include "simulator/record_layouts.h"
 #include "simulator/scenario.h"
 
@@ -16,10 +16,10 @@ using solvi::ActiveScenario;
 using solvi::Answer;
 using solvi::kBadRequest;
 using solvi::kNoAnswer;
-using wifi::AdapterApiRequest;
+using solvi::Request;
 
-bool RequestIs(const AdapterApiRequest* request, std::uint32_t size) {
-  return request != nullptr && request->interfaceCode == wifi::kAdapterInterfaceCode &&
+bool RequestIs(const Request* request, std::uint32_t size) {
+  return request != nullptr && request->interfaceCode == solvi::kInterfaceCode &&
          request->recordSize == size;
 }
 
@@ -34,7 +34,7 @@ std::uint32_t Integer(std::string_view function, std::uint32_t adapterId, std::i
   return AnswerInteger(ActiveScenario().Find(adapterId, function), value);
 }
 
-std::uint32_t Record(std::string_view function, std::uint32_t adapterId, AdapterApiRequest* request,
+std::uint32_t Record(std::string_view function, std::uint32_t adapterId, Request* request,
                      void* record) {
   const solvi::Layout* layout = solvi::RecordLayout(function);
   if (layout == nullptr || record == nullptr || !RequestIs(request, static_cast<std::uint32_t>(layout->size))) {
@@ -50,8 +50,8 @@ std::uint32_t Record(std::string_view function, std::uint32_t adapterId, Adapter
 
 extern "C" {
 
-std::uint32_t WifiGetAdapterList(AdapterApiRequest* request, void** list) {
-  if (list == nullptr || !RequestIs(request, wifi::kAdapterListRecordSize)) return kBadRequest;
+std::uint32_t WifiGetAdapterList(Request* request, void** list) {
+  if (list == nullptr || !RequestIs(request, solvi::kAdapterListSize)) return kBadRequest;
   const solvi::Scenario& scenario = ActiveScenario();
   if (scenario.listResult != 0) return scenario.listResult;
   // The list stays the library's: it lives as long as the process.
@@ -64,8 +64,8 @@ std::uint32_t IsAdapterSupported(std::uint8_t* macAddress, std::int32_t* value) 
   return AnswerInteger(ActiveScenario().FindByMac(macAddress, "IsAdapterSupported"), value);
 }
 
-std::uint32_t WifiGetScanList(std::uint32_t adapterId, AdapterApiRequest* request, void** list) {
-  if (list == nullptr || !RequestIs(request, 4)) return kBadRequest;
+std::uint32_t WifiGetScanList(std::uint32_t adapterId, Request* request, void** list) {
+  if (list == nullptr || !RequestIs(request, solvi::kScanListRequestSize)) return kBadRequest;
   const Answer* answer = ActiveScenario().Find(adapterId, "WifiGetScanList");
   if (answer == nullptr) return kNoAnswer;
   if (answer->result == 0) {
@@ -76,9 +76,9 @@ std::uint32_t WifiGetScanList(std::uint32_t adapterId, AdapterApiRequest* reques
 
 #define SOLVI_INTEGER_FUNCTION(name) \
   std::uint32_t name(std::uint32_t adapterId, std::int32_t* value) { return Integer(#name, adapterId, value); }
-#define SOLVI_RECORD_FUNCTION(name)                                                      \
-  std::uint32_t name(std::uint32_t adapterId, AdapterApiRequest* request, void* record) { \
-    return Record(#name, adapterId, request, record);                                    \
+#define SOLVI_RECORD_FUNCTION(name)                                             \
+  std::uint32_t name(std::uint32_t adapterId, Request* request, void* record) { \
+    return Record(#name, adapterId, request, record);                           \
   }
 
 SOLVI_INTEGER_FUNCTION(GetHwRadioState)
@@ -108,9 +108,9 @@ SOLVI_RECORD_FUNCTION(WifiGetAssocStatistics)
 
 }  // extern "C"
 
-// The exports must have exactly the shapes the provider calls them through.
-static_assert(std::is_same_v<decltype(&WifiGetAdapterList), wifi::AdapterListFunction>);
-static_assert(std::is_same_v<decltype(&IsAdapterSupported), wifi::SupportFunction>);
-static_assert(std::is_same_v<decltype(&WifiGetScanList), wifi::ListFunction>);
-static_assert(std::is_same_v<decltype(&GetHwRadioState), wifi::IntegerFunction>);
-static_assert(std::is_same_v<decltype(&WifiGetCurrentProfile), wifi::RecordFunction>);
+// The exports must have exactly the shapes a caller calls them through.
+static_assert(std::is_same_v<decltype(&WifiGetAdapterList), solvi::AdapterListFunction>);
+static_assert(std::is_same_v<decltype(&IsAdapterSupported), solvi::SupportFunction>);
+static_assert(std::is_same_v<decltype(&WifiGetScanList), solvi::ListFunction>);
+static_assert(std::is_same_v<decltype(&GetHwRadioState), solvi::IntegerFunction>);
+static_assert(std::is_same_v<decltype(&WifiGetCurrentProfile), solvi::RecordFunction>);
