@@ -21,6 +21,19 @@ class AdapterE2E : public ::testing::Test {
            adapters + "</WiFiProvider>\n";
   }
 
+  // With every code on, the report is the fixture's bytes.
+  static void ExpectEveryCodeReport(ProviderDll& dll, const std::wstring& fixture) {
+    ASSERT_EQ(dll.SetCapabilities(EveryCodeOn().c_str(), nullptr), 0u);
+    const std::string report = Narrow(dll.Report());
+    const std::string expected = ReadFileBytes(SourcePath((L"tests\\e2e\\fixtures\\" + fixture + L".xml").c_str()));
+    ASSERT_FALSE(expected.empty());
+    if (report != expected) {
+      // Written out in full, so that a change can be reviewed with a diff.
+      std::ofstream(BinaryPath((fixture + L".actual.xml").c_str()).c_str(), std::ios::binary) << report;
+    }
+    EXPECT_EQ(report, expected);
+  }
+
   ScopedKey installDir_{HKEY_LOCAL_MACHINE, kWirelessKey};
 };
 
@@ -28,15 +41,7 @@ TEST_F(AdapterE2E, EveryCodeOnGivesTheExpectedReport) {
   UseSimulator(Simulator::Full);
   UseScenario(SourcePath(L"tests\\e2e\\scenarios\\two_adapters.json"));
   ProviderDll dll;
-  ASSERT_EQ(dll.SetCapabilities(EveryCodeOn().c_str(), nullptr), 0u);
-  const std::string report = Narrow(dll.Report());
-  const std::string expected = ReadFileBytes(SourcePath(L"tests\\e2e\\fixtures\\two_adapters_report.xml"));
-  ASSERT_FALSE(expected.empty());
-  if (report != expected) {
-    // Written out in full, so that a change can be reviewed with a diff.
-    std::ofstream(BinaryPath(L"two_adapters_report.actual.xml").c_str(), std::ios::binary) << report;
-  }
-  EXPECT_EQ(report, expected);
+  ExpectEveryCodeReport(dll, L"two_adapters_report");
   // The profile name holds markup: read back, it is the name again.
   const ulhost::XmlElement root = ParseXml(ReportDocument(dll.Report()));
   const ulhost::XmlElement* adapter = root.Child(u"Adapter");
@@ -44,6 +49,17 @@ TEST_F(AdapterE2E, EveryCodeOnGivesTheExpectedReport) {
   const ulhost::XmlElement* profile = adapter->Child(u"CurrentProfile");
   ASSERT_NE(profile, nullptr);
   EXPECT_EQ(profile->ChildText(u"ProfileName"), u"Caf\u00e9 <Office>");
+}
+
+// Every field of every record holds a value that no other field holds, and
+// every text fills its field to the last unit: a field read at another
+// offset, width, sign or length than the library writes it changes the
+// report, where a zero or a repeated value would hide it.
+TEST_F(AdapterE2E, EveryFieldIsReadWhereTheLibraryWritesIt) {
+  UseSimulator(Simulator::Full);
+  UseScenario(SourcePath(L"tests\\e2e\\scenarios\\distinct_fields.json"));
+  ProviderDll dll;
+  ExpectEveryCodeReport(dll, L"distinct_fields_report");
 }
 
 TEST_F(AdapterE2E, LibraryWithTheListAloneLeavesTheAlwaysWrappersEmpty) {
