@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/ascii_case.h"
-#include "base/fixed_text.h"
 #include "host/commands.h"
 #include "host/console.h"
 #include "host/host_error.h"
@@ -30,26 +29,26 @@ std::vector<std::u16string> SplitRefPath(std::u16string_view text) {
 }
 
 bool IsCommand(const OfferedCapability& offered) {
-  const wifi::CRCCapabilityMeta* meta = offered.capability.GetMeta();
-  return meta != nullptr && meta->Reference == 2;
+  const auto& meta = offered.capability.meta;
+  return meta && meta->reference == 2;
 }
 
 bool IsRegister(const OfferedCapability* offered) {
-  const wifi::CRCCapabilityMeta* meta = offered ? offered->capability.GetMeta() : nullptr;
-  return meta != nullptr && meta->Reference == 1 && meta->DataType == 3;
+  const CapabilityMeta* meta = offered && offered->capability.meta ? &*offered->capability.meta : nullptr;
+  return meta != nullptr && meta->reference == 1 && meta->dataType == 3;
 }
 
 std::u16string DependentTag(const OfferedCapability& offered) {
-  const wifi::CRCCapabilityMeta* meta = offered.capability.GetMeta();
-  return meta ? std::u16string(wifi::FixedText(meta->DependentTag)) : std::u16string();
+  const auto& meta = offered.capability.meta;
+  return meta ? meta->dependentTag : std::u16string();
 }
 
 // What the provider will do with one changed capability, in words.
 std::string Describe(const OfferedCapability& offered, const CapabilitySet& set) {
   const std::string line =
-      "  " + wifi::Utf16ToUtf8(TextOf(offered.capability.Name)) + " = " + wifi::Utf16ToUtf8(offered.value);
+      "  " + wifi::Utf16ToUtf8(TextOf(offered.capability.name)) + " = " + wifi::Utf16ToUtf8(offered.value);
   if (IsCommand(offered)) {
-    const auto parts = SplitRefPath(wifi::FixedText(offered.capability.GetMeta()->RefPath));
+    const auto parts = SplitRefPath(offered.capability.meta->refPath);
     if (offered.value == u"1") {
       return line + ": runs its on-command " +
              (parts.empty() ? "(none)" : "\"" + wifi::Utf16ToUtf8(parts[0]) + "\"") + "\n";
@@ -60,11 +59,11 @@ std::string Describe(const OfferedCapability& offered, const CapabilitySet& set)
   const std::u16string tag = DependentTag(offered);
   const OfferedCapability* target = tag.empty() ? nullptr : set.FindIgnoringCase(tag);
   if (IsRegister(target)) {
-    return line + ": sets the " + wifi::Utf16ToUtf8(TextOf(offered.capability.DisplayName)) + " level of " +
-           wifi::Utf16ToUtf8(wifi::FixedText(target->capability.GetMeta()->RefPath)) + "\n";
+    return line + ": sets the " + wifi::Utf16ToUtf8(TextOf(offered.capability.displayName)) + " level of " +
+           wifi::Utf16ToUtf8(target->capability.meta->refPath) + "\n";
   }
   if (target != nullptr && IsCommand(*target)) {
-    return line + ": a level for the command of " + wifi::Utf16ToUtf8(TextOf(target->capability.Name)) + "\n";
+    return line + ": a level for the command of " + wifi::Utf16ToUtf8(TextOf(target->capability.name)) + "\n";
   }
   return line + ": value recorded\n";
 }
@@ -87,12 +86,12 @@ int RunApply(const Options& options) {
     const std::u16string tag = DependentTag(offered);
     if (const OfferedCapability* target = tag.empty() ? nullptr : changed.FindIgnoringCase(tag)) {
       if (IsRegister(target) || (IsCommand(*target) && target->value == u"1")) {
-        sent.insert(TextOf(target->capability.Name));
+        sent.insert(TextOf(target->capability.name));
       }
     }
     if (IsCommand(offered)) {
       for (const OfferedCapability& other : changed.capabilities()) {
-        if (wifi::EqualNoCase(DependentTag(other), name)) sent.insert(TextOf(other.capability.Name));
+        if (wifi::EqualNoCase(DependentTag(other), name)) sent.insert(TextOf(other.capability.name));
       }
     }
   }

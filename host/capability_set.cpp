@@ -4,9 +4,7 @@
 
 #include "base/ascii_case.h"
 #include "base/decimal_text.h"
-#include "base/fixed_text.h"
 #include "base/utf8_text.h"
-#include "capabilities/providers_parser.h"
 #include "host/host_error.h"
 #include "host/markup.h"
 
@@ -41,24 +39,24 @@ void Element(std::u16string& out, std::u16string_view name, std::u16string_view 
 // Everything the configuration said, so that the provider's second call can
 // act on the metadata; only the value is the host's.
 void AppendCapability(std::u16string& out, const OfferedCapability& offered) {
-  const wifi::CRCCapability& c = offered.capability;
+  const ConfiguredCapability& c = offered.capability;
   out += u"<Capability>";
-  if (c.Name) Element(out, u"Name", *c.Name);
-  if (c.DisplayName) Element(out, u"DisplayName", *c.DisplayName);
-  Element(out, u"Key", wifi::UnsignedDecimal(c.Key));
+  if (c.name) Element(out, u"Name", *c.name);
+  if (c.displayName) Element(out, u"DisplayName", *c.displayName);
+  Element(out, u"Key", wifi::UnsignedDecimal(c.key));
   Element(out, u"Value", offered.value);
-  if (c.DefaultValue) Element(out, u"DefaultValue", *c.DefaultValue);
-  if (c.GroupName) Element(out, u"GroupName", *c.GroupName);
-  if (!c.Visible) Element(out, u"Visibility", u"0");
-  if (const wifi::CRCCapabilityMeta* meta = c.GetMeta()) {
+  if (c.defaultValue) Element(out, u"DefaultValue", *c.defaultValue);
+  if (c.groupName) Element(out, u"GroupName", *c.groupName);
+  if (!c.visible) Element(out, u"Visibility", u"0");
+  if (const auto& meta = c.meta) {
     out += u"<MetaData>";
-    Element(out, u"DataType", wifi::SignedDecimal(meta->DataType));
-    Element(out, u"Reference", wifi::SignedDecimal(meta->Reference));
-    Element(out, u"RefPath", wifi::FixedText(meta->RefPath));
-    Element(out, u"DependentTag", wifi::FixedText(meta->DependentTag));
-    if (meta->HasRange) {
-      Element(out, u"Min", wifi::SignedDecimal(meta->Min));
-      Element(out, u"Max", wifi::SignedDecimal(meta->Max));
+    Element(out, u"DataType", wifi::SignedDecimal(meta->dataType));
+    Element(out, u"Reference", wifi::SignedDecimal(meta->reference));
+    Element(out, u"RefPath", meta->refPath);
+    Element(out, u"DependentTag", meta->dependentTag);
+    if (meta->hasRange) {
+      Element(out, u"Min", wifi::SignedDecimal(meta->min));
+      Element(out, u"Max", wifi::SignedDecimal(meta->max));
     }
     out += u"</MetaData>";
   }
@@ -67,16 +65,13 @@ void AppendCapability(std::u16string& out, const OfferedCapability& offered) {
 
 }  // namespace
 
-std::u16string TextOf(const wifi::CRCCapability::Text& text) { return text.value_or(u""); }
+std::u16string TextOf(const ConfiguredCapability::Text& text) { return text.value_or(u""); }
 
 CapabilitySet::CapabilitySet(const std::u16string& capabilitiesText, const std::string& configShown) {
-  wifi::CProvidersParser parser;
-  parser.Parse(capabilitiesText.c_str());
-  if (parser.rootKind == wifi::CProvidersParser::kCapabilitiesRoot && parser.curCapabilities) {
-    for (const wifi::CRCCapability& capability : parser.curCapabilities->Items) {
-      const std::u16string value = TextOf(capability.Value);
-      capabilities_.push_back({capability, value.empty() ? TextOf(capability.DefaultValue) : value});
-    }
+  for (ConfiguredCapability& capability : ReadCapabilities(capabilitiesText)) {
+    const std::u16string value = TextOf(capability.value);
+    std::u16string sent = value.empty() ? TextOf(capability.defaultValue) : value;
+    capabilities_.push_back({std::move(capability), std::move(sent)});
   }
   if (capabilities_.empty()) {
     throw UsageError("the configuration " + configShown + " offers no capabilities");
@@ -85,7 +80,7 @@ CapabilitySet::CapabilitySet(const std::u16string& capabilitiesText, const std::
 
 const OfferedCapability* CapabilitySet::Find(std::u16string_view name) const {
   for (const OfferedCapability& offered : capabilities_) {
-    if (offered.capability.Name && *offered.capability.Name == name) return &offered;
+    if (offered.capability.name && *offered.capability.name == name) return &offered;
   }
   return nullptr;
 }
@@ -93,7 +88,7 @@ const OfferedCapability* CapabilitySet::Find(std::u16string_view name) const {
 bool CapabilitySet::Assign(std::u16string_view name, std::u16string_view value) {
   bool found = false;
   for (OfferedCapability& offered : capabilities_) {
-    if (offered.capability.Name && *offered.capability.Name == name) {
+    if (offered.capability.name && *offered.capability.name == name) {
       offered.value = value;
       found = true;
     }
@@ -104,7 +99,7 @@ bool CapabilitySet::Assign(std::u16string_view name, std::u16string_view value) 
 const OfferedCapability* CapabilitySet::FindIgnoringCase(std::u16string_view name) const {
   const std::u16string wanted = wifi::AsciiLower(name);
   for (const OfferedCapability& offered : capabilities_) {
-    if (wifi::AsciiLower(TextOf(offered.capability.Name)) == wanted) return &offered;
+    if (wifi::AsciiLower(TextOf(offered.capability.name)) == wanted) return &offered;
   }
   return nullptr;
 }
@@ -113,14 +108,14 @@ std::u16string CapabilitySet::Set(const Setting& setting) {
   const OfferedCapability* offered = Find(setting.name);
   if (offered == nullptr) offered = FindIgnoringCase(setting.name);
   if (offered != nullptr) {
-    const std::u16string name = TextOf(offered->capability.Name);
+    const std::u16string name = TextOf(offered->capability.name);
     Assign(name, setting.value);
     return name;
   }
 
   std::vector<std::pair<std::size_t, std::u16string>> ranked;
   for (const OfferedCapability& offered : capabilities_) {
-    const std::u16string name = TextOf(offered.capability.Name);
+    const std::u16string name = TextOf(offered.capability.name);
     ranked.emplace_back(EditDistance(wifi::AsciiLower(name), wifi::AsciiLower(setting.name)), name);
   }
   std::sort(ranked.begin(), ranked.end());
@@ -135,7 +130,7 @@ std::u16string CapabilitySet::Set(const Setting& setting) {
 void CapabilitySet::SwitchOn(std::u16string_view name) {
   if (Assign(name, u"1")) return;
   OfferedCapability added;
-  added.capability.Name = std::u16string(name);
+  added.capability.name = std::u16string(name);
   added.value = u"1";
   capabilities_.push_back(std::move(added));
 }
@@ -151,7 +146,7 @@ std::u16string CapabilitySet::Text() const {
 std::u16string CapabilitySet::Text(const std::set<std::u16string>& names) const {
   std::u16string out = u"<Capabilities>";
   for (const OfferedCapability& offered : capabilities_) {
-    if (names.contains(TextOf(offered.capability.Name))) AppendCapability(out, offered);
+    if (names.contains(TextOf(offered.capability.name))) AppendCapability(out, offered);
   }
   return out + u"</Capabilities>";
 }

@@ -1,18 +1,18 @@
-// The configuration's capabilities, read with the provider's own model and
-// parser, and the capabilities texts the host sends back.
+// The configuration's capabilities as the provider offers them, and the
+// capabilities texts the host sends back.
 #pragma once
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "capabilities/rc_capability.h"
 #include "host/command_line.h"
+#include "host/configuration/configuration_reader.h"
 
 namespace ulhost {
 
 struct OfferedCapability {
-  wifi::CRCCapability capability;
+  ConfiguredCapability capability;
   std::u16string value;  // what the host sends: the configured value, else the default
 };
 
@@ -44,6 +44,6 @@ class CapabilitySet {
   std::vector<OfferedCapability> capabilities_;
 };
 
-std::u16string TextOf(const wifi::CRCCapability::Text& text);
+std::u16string TextOf(const ConfiguredCapability::Text& text);
 
 }  // namespace ulhost

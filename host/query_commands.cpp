@@ -41,10 +41,10 @@ int RunCaps(const Options& options) {
   const LoadedProvider loaded(options, nullptr);
   std::vector<std::vector<std::string>> rows{{"NAME", "DISPLAY NAME", "GROUP", "DEFAULT", "VALUE"}};
   for (const OfferedCapability& offered : loaded.capabilities.capabilities()) {
-    const wifi::CRCCapability& c = offered.capability;
-    rows.push_back({wifi::Utf16ToUtf8(TextOf(c.Name)) + (c.Visible ? "" : " (hidden)"),
-                    wifi::Utf16ToUtf8(TextOf(c.DisplayName)), wifi::Utf16ToUtf8(TextOf(c.GroupName)),
-                    wifi::Utf16ToUtf8(TextOf(c.DefaultValue)), wifi::Utf16ToUtf8(TextOf(c.Value))});
+    const ConfiguredCapability& c = offered.capability;
+    rows.push_back({wifi::Utf16ToUtf8(TextOf(c.name)) + (c.visible ? "" : " (hidden)"),
+                    wifi::Utf16ToUtf8(TextOf(c.displayName)), wifi::Utf16ToUtf8(TextOf(c.groupName)),
+                    wifi::Utf16ToUtf8(TextOf(c.defaultValue)), wifi::Utf16ToUtf8(TextOf(c.value))});
   }
   Write(Stream::Out, Table(rows));
   return kExitSuccess;

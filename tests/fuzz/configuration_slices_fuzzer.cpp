@@ -1,7 +1,9 @@
 // Arbitrary bytes as the providers configuration file, cut into the
 // EnumCapabilities and GetProviderInfo slices. The first byte chooses the
 // capacity of GetProviderInfo's buffer, allocated exactly so that the
-// sanitizer sees any write past it.
+// sanitizer sees any write past it. ulhost reads both slices with a reader
+// of its own, which must take from them what the provider's parser takes.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "provider/wifi_provider.h"
 #include "tests/doubles/fake_port.h"
+#include "tests/host/configuration/both_readers.h"
 
 namespace {
 
@@ -42,12 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint64_t length = 0;
   provider.EnumCapabilities(capabilities.data(), &length);
   if (length > capabilities.size()) __builtin_trap();
+  const std::u16string offered(capabilities.data(), length == 0 ? 0 : length - 1);
+  if (ulhost::testing::CapabilitiesAsHostReads(offered) != ulhost::testing::CapabilitiesAsProviderReads(offered)) {
+    __builtin_trap();
+  }
 
   const std::uint64_t capacity = data[0] * 4;
   std::vector<char16_t> info(capacity);
   length = capacity;
   provider.GetProviderInfo(info.empty() ? nullptr : info.data(), &length);
   if (length > capacity) __builtin_trap();
+  const std::u16string described(info.begin(), std::find(info.begin(), info.end(), u'\0'));
+  if (ulhost::testing::ProviderAsHostReads(described) != ulhost::testing::ProviderAsProviderReads(described)) {
+    __builtin_trap();
+  }
 
   contents.erase(kPath);
   return 0;
