@@ -10,6 +10,7 @@
 #include "host/archive/bundle_archive.h"
 #include "host/bundle_run.h"
 #include "host/commands.h"
+#include "host/configuration/adapter_section_codes.h"
 #include "host/console.h"
 #include "host/host_error.h"
 #include "host/html_view.h"
@@ -18,7 +19,6 @@
 #include "host/progress_display.h"
 #include "host/redaction/bundle_redaction.h"
 #include "host/report_call.h"
-#include "adapter/adapter_report.h"
 
 namespace ulhost {
 namespace {
@@ -149,7 +149,7 @@ int RunReport(const Options& options) {
   if (options.all) {
     // Every section of the adapter report, the registry section and the
     // installation information.
-    for (const std::u16string_view code : wifi::AdapterSectionCodes()) loaded.capabilities.SwitchOn(code);
+    for (const std::u16string_view code : kAdapterSectionCodes) loaded.capabilities.SwitchOn(code);
     loaded.capabilities.SwitchOn(u"GENREG");
     loaded.capabilities.SwitchOn(u"INSTALINFO");
   }

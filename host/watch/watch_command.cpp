@@ -7,6 +7,7 @@
 #include <set>
 
 #include "host/commands.h"
+#include "host/configuration/adapter_section_codes.h"
 #include "host/console.h"
 #include "host/host_error.h"
 #include "host/loaded_provider.h"
@@ -14,7 +15,6 @@
 #include "host/watch/live_lines.h"
 #include "host/watch/stop_clock.h"
 #include "host/watch/watch_recorder.h"
-#include "adapter/adapter_report.h"
 
 namespace ulhost {
 namespace watch {
@@ -63,7 +63,7 @@ fs::path PrepareFolder(const Options& options) {
 
 int Watch(const Options& options, WatchClock& clock) {
   LoadedProvider loaded(options, nullptr);
-  for (const std::u16string_view code : wifi::AdapterSectionCodes()) {
+  for (const std::u16string_view code : kAdapterSectionCodes) {
     if (kLinkSections.contains(code)) {
       loaded.capabilities.SwitchOn(code);
     } else {
