@@ -13,7 +13,7 @@
 
 #include "base/unique_handle.h"
 #include "base/utf8_text.h"
-#include "host/host_error.h"
+#include "host/common/host_error.h"
 
 namespace ulhost {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "host/report_facts.h"
+#include "host/reading/report_facts.h"
 
 namespace ulhost {
 namespace {

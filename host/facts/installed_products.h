@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/report_document.h"
+#include "host/reading/report_document.h"
 
 namespace ulhost {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/report_document.h"
+#include "host/reading/report_document.h"
 
 namespace ulhost {
 

@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "base/utf8_text.h"
+#include "host/facts/link_facts.h"
 #include "host/facts/scan_networks.h"
 #include "host/findings/findings.h"
-#include "host/link_facts.h"
-#include "host/report_facts.h"
+#include "host/reading/report_facts.h"
 
 namespace ulhost {
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/bundle_files.h"
-#include "host/report_document.h"
+#include "host/files/bundle_files.h"
+#include "host/reading/report_document.h"
 
 namespace ulhost {
 

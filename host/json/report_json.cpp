@@ -5,10 +5,10 @@
 #include "base/utf8_text.h"
 #include "host/facts/adapter_fields.h"
 #include "host/facts/installed_products.h"
+#include "host/facts/link_facts.h"
 #include "host/facts/packet_counts.h"
 #include "host/facts/scan_networks.h"
-#include "host/link_facts.h"
-#include "host/report_facts.h"
+#include "host/reading/report_facts.h"
 #include "wifi_version.h"
 
 namespace ulhost {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/bundle_run.h"
+#include "host/bundle/bundle_run.h"
 
 namespace ulhost {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "host/bundle_files.h"
-#include "host/bundle_run.h"
-#include "host/command_line.h"
+#include "host/bundle/bundle_run.h"
+#include "host/command_line/command_line.h"
+#include "host/files/bundle_files.h"
 #include "host/redaction/ansi_code_page.h"
 #include "host/redaction/cng_hmac.h"
 #include "host/redaction/redactor.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "base/utf8_text.h"
-#include "host/host_error.h"
+#include "host/common/host_error.h"
 
 namespace ulhost {
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/report_document.h"
+#include "host/reading/report_document.h"
 
 namespace ulhost {
 

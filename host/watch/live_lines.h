@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/console.h"
+#include "host/common/console.h"
 #include "host/watch/tick_schedule.h"
 #include "host/watch/watch_sample.h"
 

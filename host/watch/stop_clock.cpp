@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "host/host_error.h"
+#include "host/common/host_error.h"
 
 namespace ulhost::watch {
 namespace {

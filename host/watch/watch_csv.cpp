@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/host_error.h"
+#include "host/common/host_error.h"
 #include "host/watch/sample_columns.h"
 
 namespace ulhost::watch {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/host_error.h"
-#include "host/html_charts.h"
-#include "host/markup.h"
+#include "host/common/host_error.h"
+#include "host/common/markup.h"
+#include "host/html/html_charts.h"
 
 namespace ulhost::watch {
 namespace {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8_text.h"
-#include "host/host_error.h"
+#include "host/common/host_error.h"
 #include "host/watch/sample_columns.h"
 
 namespace ulhost::watch {

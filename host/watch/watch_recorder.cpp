@@ -1,7 +1,7 @@
 #include "host/watch/watch_recorder.h"
 
 #include "base/utf8_text.h"
-#include "host/report_document.h"
+#include "host/reading/report_document.h"
 
 namespace ulhost::watch {
 

@@ -1,6 +1,6 @@
 #include "host/watch/watch_sample.h"
 
-#include "host/report_facts.h"
+#include "host/reading/report_facts.h"
 
 namespace ulhost::watch {
 

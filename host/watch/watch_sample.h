@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/link_facts.h"
-#include "host/report_document.h"
+#include "host/facts/link_facts.h"
+#include "host/reading/report_document.h"
 
 namespace ulhost::watch {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/report_document.h"
+#include "host/reading/report_document.h"
 #include "platform/owners.h"
 #include "platform/port.h"
 #include "platform/win32/win32_handles.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/watch/watch_command.h"
+#include "host/commands/watch_command.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/report_document.h"
+#include "host/reading/report_document.h"
 #include "platform/win32/win32_handles.h"
 #include "provider/provider_callback.h"
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/report_document.h"
+#include "host/reading/report_document.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
 #include "registry_xml/registry_xml_writer.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "base/utf8_text.h"
-#include "host/bundle_run.h"
-#include "host/html_view.h"
-#include "host/report_document.h"
-#include "host/report_facts.h"
+#include "host/bundle/bundle_run.h"
+#include "host/html/html_view.h"
+#include "host/reading/report_document.h"
+#include "host/reading/report_facts.h"
 
 namespace {
 

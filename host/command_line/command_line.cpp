@@ -1,0 +1,152 @@
+#include "host/command_line/command_line.h"
+
+#include "base/utf8_text.h"
+#include "host/common/host_error.h"
+#include "host/watch/duration_text.h"
+
+namespace ulhost {
+namespace {
+
+std::optional<Command> CommandNamed(std::u16string_view name) {
+  if (name == u"caps") return Command::Caps;
+  if (name == u"info") return Command::Info;
+  if (name == u"report") return Command::Report;
+  if (name == u"apply") return Command::Apply;
+  if (name == u"watch") return Command::Watch;
+  return std::nullopt;
+}
+
+Setting ParseSetting(const std::u16string& text) {
+  const auto equals = text.find(u'=');
+  if (equals == std::u16string::npos || equals == 0) {
+    throw UsageError("--set expects NAME=VALUE, not \"" + wifi::Utf16ToUtf8(text) + "\"");
+  }
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+std::chrono::milliseconds Duration(const std::u16string& option, const std::u16string& text) {
+  const auto span = watch::ParseDuration(text);
+  if (!span) {
+    throw UsageError(wifi::Utf16ToUtf8(option) + " expects a length such as 500ms, 0.5s, 5m or 1h, not \"" +
+                     wifi::Utf16ToUtf8(text) + "\"");
+  }
+  return *span;
+}
+
+}  // namespace
+
+Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
+  Options options;
+  std::optional<Command> command;
+  bool timed = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::u16string& argument = arguments[i];
+    const auto value = [&]() -> const std::u16string& {
+      if (i + 1 >= arguments.size()) throw UsageError(wifi::Utf16ToUtf8(argument) + " needs a value");
+      return arguments[++i];
+    };
+    if (argument == u"--help" || argument == u"-h" || argument == u"--version") {
+      Options early;
+      early.command = argument == u"--version" ? Command::Version : Command::Help;
+      return early;
+    }
+    if (argument == u"--provider") {
+      options.provider = std::filesystem::path(value());
+    } else if (argument == u"--config") {
+      options.config = std::filesystem::path(value());
+    } else if (argument == u"--out") {
+      options.out = std::filesystem::path(value());
+    } else if (argument == u"--set") {
+      options.settings.push_back(ParseSetting(value()));
+    } else if (argument == u"--all") {
+      options.all = true;
+    } else if (argument == u"--zip") {
+      options.zip = true;
+    } else if (argument == u"--for" || argument == u"--every") {
+      timed = true;
+      (argument == u"--for" ? options.watchFor : options.watchEvery) = Duration(argument, value());
+    } else if (argument == u"--redact") {
+      options.redact = true;
+    } else if (argument == u"--redact-key") {
+      options.redactKey = std::filesystem::path(value());
+    } else if (argument.starts_with(u"-")) {
+      throw UsageError("unknown option " + wifi::Utf16ToUtf8(argument));
+    } else if (command) {
+      throw UsageError("unexpected argument " + wifi::Utf16ToUtf8(argument));
+    } else if (!(command = CommandNamed(argument))) {
+      throw UsageError("unknown command " + wifi::Utf16ToUtf8(argument));
+    }
+  }
+  if (!command) throw UsageError("no command given");
+  options.command = *command;
+
+  const bool reporting = options.command == Command::Report;
+  const bool watching = options.command == Command::Watch;
+  if (reporting && !options.out) throw UsageError("report needs --out DIR");
+  if (!reporting && !watching && options.out) throw UsageError("--out belongs to report and watch");
+  if (!reporting && options.all) throw UsageError("--all belongs to report");
+  if (!reporting && options.zip) throw UsageError("--zip belongs to report");
+  if (!watching && timed) throw UsageError("--for and --every belong to watch");
+  if (watching && options.watchEvery < kShortestWatchInterval) {
+    throw UsageError("--every is at least " + watch::DurationText(kShortestWatchInterval));
+  }
+  if (!reporting && options.redact) throw UsageError("--redact belongs to report");
+  if (options.redactKey && !options.redact) throw UsageError("--redact-key belongs to report --redact");
+  if (options.command == Command::Apply && options.settings.empty()) {
+    throw UsageError("apply needs at least one --set NAME=VALUE");
+  }
+  if (!reporting && !watching && options.command != Command::Apply && !options.settings.empty()) {
+    throw UsageError("--set belongs to report, apply and watch");
+  }
+  return options;
+}
+
+std::string HelpText() {
+  return R"(usage: ulhost COMMAND [OPTIONS]
+
+Drives a Wi-Fi diagnostics provider DLL as a unified-logging host does.
+
+Commands:
+  caps                 the capabilities the provider offers
+  info                 the provider's settings
+  report --out DIR     collect a support bundle into DIR: report.xml,
+                       report.html, report.json, summary.txt and the named
+                       files in files/; records capability values only,
+                       changes nothing
+  apply --set N=V...   change log levels and run logging commands
+  watch [--for D] [--every I] [--out DIR]
+                       sample the adapters' link for D (default 5m) every I
+                       (default 1s, at least 100ms) into watch.csv,
+                       watch.jsonl and watch.html in DIR (default: watch);
+                       Ctrl+C ends it early and still writes everything
+
+Options:
+  --provider PATH      the provider DLL (default: WiFiProvider.dll beside ulhost.exe)
+  --config FILE        the providers configuration (default: WiFiProvider.xml beside it)
+  --set NAME=VALUE     a capability value in place of the configuration's
+                       (repeatable; NAME in any case: genreg means GENREG)
+  --all                report: switch on every adapter section, GENREG and INSTALINFO
+  --zip                report: also write the bundle as DIR.zip beside DIR
+  --for D, --every I   watch: lengths such as 500ms, 0.5s, 5m or 1h
+  --redact             report: replace personal data in every file of the
+                       bundle (MAC addresses, IP addresses, network, profile,
+                       user, computer and domain names) by pseudonyms; files
+                       that are not text are left out
+  --redact-key FILE    report --redact: the key of the MAC pseudonyms (at least
+                       16 bytes), so that the bundles of one fleet correlate;
+                       default: a new random key for each bundle
+  --help, --version
+
+Exit codes:
+  0  success
+  1  the provider or the machine failed: a DLL that cannot be loaded or lacks
+     an export, an output folder or archive that cannot be created or
+     written, a report that could not be collected
+  2  bad usage: an unknown command or option, a configuration that is
+     missing, unreadable or has no capabilities, a --set name the
+     configuration does not offer, a --redact-key file that cannot be read
+     or is shorter than 16 bytes
+)";
+}
+
+}  // namespace ulhost

@@ -1,0 +1,217 @@
+// report: one report from the provider, turned into a support bundle.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "base/decimal_text.h"
+#include "base/utf8_text.h"
+#include "host/archive/bundle_archive.h"
+#include "host/bundle/bundle_run.h"
+#include "host/commands/commands.h"
+#include "host/common/console.h"
+#include "host/common/host_error.h"
+#include "host/configuration/adapter_section_codes.h"
+#include "host/html/html_view.h"
+#include "host/json/report_json.h"
+#include "host/redaction/bundle_redaction.h"
+#include "host/session/loaded_provider.h"
+#include "host/session/progress_display.h"
+#include "host/session/report_call.h"
+
+namespace ulhost {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Room for a report when the configuration gives no estimate.
+constexpr std::uint64_t kDefaultEstimate = 64 * 1024;
+
+
+std::string Shown(const fs::path& path) { return wifi::Utf16ToUtf8(path.u16string()); }
+
+std::string XmlDocument(std::u16string_view report) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + wifi::Utf16ToUtf8(report);
+}
+
+std::u16string AsText(const std::string& utf8) { return wifi::DecodeUtf8(utf8).value_or(u""); }
+
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!(file << bytes).flush()) throw Failure("cannot write " + Shown(path));
+}
+
+// The same moment as people and as machines read it.
+void MarkStart(BundleRun& run) {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u UTC", now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond);
+  run.started = text;
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond);
+  run.startedIso = text;
+}
+
+// The registry section writes into "TEMP" under the current directory and
+// writes nothing when it is missing; a folder made for it goes again once
+// its files have been collected and removed.
+class TempFolderForReport {
+ public:
+  explicit TempFolderForReport(bool needed) {
+    std::error_code error;
+    if (needed && !fs::exists(kName, error)) created_ = fs::create_directory(kName, error);
+  }
+  TempFolderForReport(const TempFolderForReport&) = delete;
+  TempFolderForReport& operator=(const TempFolderForReport&) = delete;
+  ~TempFolderForReport() {
+    std::error_code error;
+    if (created_ && fs::is_empty(kName, error)) fs::remove(kName, error);
+  }
+
+ private:
+  static constexpr const char* kName = "TEMP";
+  bool created_ = false;
+};
+
+// An old bundle in the folder must not pass for this one: its outputs go
+// first, and the summary says "INCOMPLETE" until the end.
+void PrepareFolder(const fs::path& folder, bool zip) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder, error)) {
+    throw Failure("cannot create the output folder " + Shown(folder) +
+                  (error ? ": " + error.message() : ": a file of that name exists"));
+  }
+  for (const char* name : {"report.xml", "report.html", "report.json"}) fs::remove(folder / name, error);
+  fs::remove_all(folder / "files", error);
+  if (zip) fs::remove(ArchivePath(folder), error);
+  WriteWhole(folder / "summary.txt", "Wi-Fi support bundle: INCOMPLETE: collection did not finish\n");
+}
+
+std::string Amount(std::uintmax_t bytes) {
+  char text[32];
+  if (bytes < 1024 * 1024) {
+    std::snprintf(text, sizeof text, "%.1f KiB", static_cast<double>(bytes) / 1024);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024 * 1024));
+  }
+  return text;
+}
+
+void Archive(const fs::path& folder, ProgressDisplay& progress) {
+  const fs::path archive = ArchivePath(folder);
+  const std::string shown = Shown(archive);
+  progress.Begin("Archiving the bundle into " + shown);
+  const ArchiveProgress done = WriteArchive(folder, archive, [&](const ArchiveProgress& step) {
+    progress.Update("Archiving the bundle into " + shown + ": " + std::to_string(step.files) + " of " +
+                    std::to_string(step.totalFiles) + " files, " + Amount(step.bytes) + " of " +
+                    Amount(step.totalBytes));
+  });
+  progress.Finish();
+  std::error_code error;
+  Write(Stream::Out, "Archive:       " + shown + " (" + std::to_string(done.totalFiles) + " files, " +
+                         std::to_string(fs::file_size(archive, error)) + " bytes)\n");
+}
+
+// In a redacted bundle the texts ulhost adds (paths, a failure's message)
+// are redacted too; the rest comes from the redacted report and files.
+void FinishBundle(BundleRun& run, const fs::path& folder, BundleRedaction* redaction) {
+  std::size_t leftOut = 0;
+  for (const BundleFile& file : run.files) leftOut += file.leftOut ? 1 : 0;
+  if (redaction != nullptr) {
+    run.redaction = redaction->Note(leftOut);
+    run.providerName = redaction->Text(run.providerName);
+    run.providerPath = redaction->Text(run.providerPath);
+    run.failure = wifi::Utf16ToUtf8(redaction->Text(AsText(run.failure)));
+    // Collected files name their paths redacted already, unless collecting
+    // failed half-way; once more changes nothing.
+    for (BundleFile& file : run.files) file.original = redaction->Text(file.original);
+  }
+  if (run.haveReport || !run.failure.empty()) {
+    WriteWhole(folder / "report.html", RenderHtml(run));
+    WriteWhole(folder / "report.json", ReportJson(run));
+  }
+  std::string summary = SummaryText(run, folder);
+  if (redaction != nullptr) summary = wifi::Utf16ToUtf8(redaction->Text(AsText(summary)));
+  WriteWhole(folder / "summary.txt", summary);
+  Write(Stream::Out, summary);
+}
+
+}  // namespace
+
+int RunReport(const Options& options) {
+  const auto start = std::chrono::steady_clock::now();
+  ProgressDisplay progress(Stream::Error);
+  LoadedProvider loaded(options, &progress);
+  if (options.all) {
+    // Every section of the adapter report, the registry section and the
+    // installation information.
+    for (const std::u16string_view code : kAdapterSectionCodes) loaded.capabilities.SwitchOn(code);
+    loaded.capabilities.SwitchOn(u"GENREG");
+    loaded.capabilities.SwitchOn(u"INSTALINFO");
+  }
+  for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
+
+  std::optional<BundleRedaction> redaction;
+  if (options.redact) redaction.emplace(options);
+  BundleRedaction* redacting = redaction ? &*redaction : nullptr;
+
+  std::error_code error;
+  const fs::path folder = fs::absolute(*options.out, error);
+  PrepareFolder(folder, options.zip);
+
+  BundleRun run;
+  run.providerName = loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName;
+  run.providerPath = ProviderPath(options).u16string();
+  MarkStart(run);
+  try {
+    const ProviderLibrary& provider = loaded.session.provider();
+    provider.SetCapabilities(loaded.capabilities.Text().c_str());
+    const OfferedCapability* genreg = loaded.capabilities.Find(u"GENREG");
+    CollectedReport report;
+    {
+      const TempFolderForReport temp(genreg != nullptr && wifi::DecimalToInt(genreg->value) != 0);
+      report = CollectReport(provider, loaded.info.estimatedReportSize > 0
+                                           ? static_cast<std::uint64_t>(loaded.info.estimatedReportSize)
+                                           : kDefaultEstimate);
+      progress.Finish();
+      run.calls = report.calls;
+      run.haveReport = true;
+      run.report = std::move(report.text);
+
+      std::string document = XmlDocument(run.report);
+      run.document = ReadReportDocument(document);
+      // The files are found where the report names them, before any
+      // redaction of their paths.
+      run.files = NamedFiles(run.document, run.report);
+      if (redacting != nullptr) {
+        run.report = redacting->Report(run.report, run.document);
+        document = XmlDocument(run.report);
+        run.document = ReadReportDocument(document);
+      }
+      WriteWhole(folder / "report.xml", document);
+      run.facts = run.document.root ? ReadFacts(*run.document.root) : ReadFactsFromText(run.report);
+      CollectFiles(run.files, folder / "files", redacting);
+      run.findings = FindFindings({run.document, run.report, run.files});
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    FinishBundle(run, folder, redacting);
+    if (options.zip) Archive(folder, progress);
+  } catch (const HostError& failure) {
+    progress.Finish();
+    run.failure = failure.what();
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    try {
+      FinishBundle(run, folder, redacting);
+    } catch (const HostError&) {
+      // The folder already says "INCOMPLETE"; the first failure is the one to tell.
+    }
+    throw;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace ulhost

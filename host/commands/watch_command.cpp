@@ -1,0 +1,129 @@
+#include "host/commands/watch_command.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "host/commands/commands.h"
+#include "host/common/console.h"
+#include "host/common/host_error.h"
+#include "host/configuration/adapter_section_codes.h"
+#include "host/session/loaded_provider.h"
+#include "host/session/report_call.h"
+#include "host/watch/live_lines.h"
+#include "host/watch/stop_clock.h"
+#include "host/watch/watch_recorder.h"
+
+namespace ulhost {
+namespace watch {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The adapter sections a link needs; every other section, the registry
+// section and the installation information stay off.
+const std::set<std::u16string_view> kLinkSections = {u"GCI", u"GSP", u"TXRXSTAT", u"ASSOCSTAT", u"SCANLIST"};
+
+constexpr std::uint64_t kDefaultEstimate = 64 * 1024;
+
+// Whole 100-nanosecond units of the system's time.
+std::uint64_t SystemTimeNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+}
+
+std::string IsoUtc(std::uint64_t units) {
+  const FILETIME file{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
+  SYSTEMTIME time{};
+  FileTimeToSystemTime(&file, &time);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03uZ", time.wYear, time.wMonth, time.wDay,
+                time.wHour, time.wMinute, time.wSecond, time.wMilliseconds);
+  return text;
+}
+
+// Old watch files in the folder must not pass for this watch's.
+fs::path PrepareFolder(const Options& options) {
+  std::error_code error;
+  const fs::path folder = fs::absolute(options.out.value_or("watch"), error);
+  fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder, error)) {
+    throw Failure("cannot create the output folder " + wifi::Utf16ToUtf8(folder.u16string()));
+  }
+  for (const char* name : {"watch.csv", "watch.jsonl", "watch.html", "watch-events.part"}) {
+    fs::remove(folder / name, error);
+  }
+  return folder;
+}
+
+}  // namespace
+
+int Watch(const Options& options, WatchClock& clock) {
+  LoadedProvider loaded(options, nullptr);
+  for (const std::u16string_view code : kAdapterSectionCodes) {
+    if (kLinkSections.contains(code)) {
+      loaded.capabilities.SwitchOn(code);
+    } else {
+      loaded.capabilities.SwitchOff(code);
+    }
+  }
+  loaded.capabilities.SwitchOff(u"GENREG");
+  loaded.capabilities.SwitchOff(u"INSTALINFO");
+  for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
+  const fs::path folder = PrepareFolder(options);
+
+  const TickSchedule schedule(options.watchEvery, options.watchFor);
+  // The watch's times are the clock's, counted from its first tick; the
+  // system's time only says where they start.
+  const Span origin = clock.Now();
+  const std::uint64_t startUnits = SystemTimeNow();
+  const auto utcAt = [&](Span since) { return IsoUtc(startUnits + static_cast<std::uint64_t>(since.count()) * 10'000); };
+  WatchWindow window{utcAt(Span(0)),
+                     loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName,
+                     options.watchEvery, options.watchFor};
+  WatchRecorder recorder(folder, window);
+  LiveLines lines(Stream::Error, options.watchFor);
+
+  const ProviderLibrary& provider = loaded.session.provider();
+  provider.SetCapabilities(loaded.capabilities.Text().c_str());
+  // Room for the last report and some: one call per tick, not two.
+  std::uint64_t room = loaded.info.estimatedReportSize > 0 ? static_cast<std::uint64_t>(loaded.info.estimatedReportSize)
+                                                           : kDefaultEstimate;
+  TickOutcome ticks;
+  std::uint64_t taken = 0;
+  std::string failure;
+  try {
+    ticks = schedule.Run(
+        clock, origin,
+        [&](std::uint64_t tick) {
+          const Span at = clock.Now() - origin;
+          const CollectedReport report = CollectReport(provider, room);
+          room = std::max<std::uint64_t>(room, report.text.size() + report.text.size() / 4 + 1024);
+          const SampleTime when{tick, std::chrono::duration<double>(at).count(), utcAt(at)};
+          lines.Show(recorder.Record(when, report.text), ++taken, clock.Now() - origin);
+        },
+        [&](const Overrun& overrun) { recorder.Overran(overrun); });
+  } catch (const HostError& error) {
+    failure = error.what();
+    ticks.samples = taken;
+  }
+  const Span end = clock.Now() - origin;
+  std::string summary = recorder.Finish(ticks, utcAt(end), std::chrono::duration<double>(end).count());
+  if (!failure.empty()) summary += "  ended by a failure: " + failure + "\n";
+  Write(Stream::Out, summary + "  files:   " + wifi::Utf16ToUtf8((folder / "watch.csv").u16string()) +
+                         ", watch.jsonl, watch.html\n");
+  if (!failure.empty()) throw Failure(failure);
+  return kExitSuccess;
+}
+
+}  // namespace watch
+
+int RunWatch(const Options& options) {
+  watch::StopClock clock;
+  return watch::Watch(options, clock);
+}
+
+}  // namespace ulhost

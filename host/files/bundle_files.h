@@ -1,0 +1,53 @@
+// The files a report names, copied into the bundle's files/ folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/reading/report_document.h"
+
+namespace ulhost {
+
+struct BundleFile {
+  bool styleSheet = false;      // "RC_XSLT_TAG" rather than "RC_FILE_TAG"
+  bool cleanup = false;         // CLEANUP="1": the provider made it for this report
+  std::u16string original;      // the path as the report names it
+  std::u16string bundleName;    // under files/, empty unless collected
+  std::uintmax_t size = 0;
+  bool removed = false;         // the original was deleted after the copy
+  std::string problem;          // "missing", or why it could not be copied or removed
+  bool leftOut = false;         // not text, so not in a redacted bundle
+  bool collected() const { return !bundleName.empty(); }
+};
+
+// Only the run of file elements that opens the report counts: that is where
+// the provider writes them, and anything later (an adapter's texts, a network
+// name) is outside text that must not make the host copy or delete a file.
+// An ill-formed report is scanned as text for that run.
+std::vector<BundleFile> NamedFiles(const ReportDocument& document, std::u16string_view report);
+
+struct CopyOutcome {
+  bool copied;
+  bool leftOut;
+  std::string problem;
+};
+
+// A redacted bundle copies each file through its redaction, and names files
+// and paths only as redacted.
+class FileRedaction {
+ public:
+  virtual ~FileRedaction() = default;
+  virtual CopyOutcome Copy(const std::filesystem::path& source, const std::filesystem::path& target) = 0;
+  virtual std::u16string Text(std::u16string_view text) = 0;
+};
+
+// Copies each file into `folder` (created) under a name of its own, deletes
+// a CLEANUP original only once its copy is complete, and writes index.txt.
+// A file left out of a redacted bundle keeps its original. Throws a failure
+// HostError when the folder or the index cannot be written.
+void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& folder,
+                  FileRedaction* redaction = nullptr);
+
+}  // namespace ulhost
