@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -194,12 +196,8 @@ bool Export(Port& port, const Tree& tree) {
 // Empty when the export just written holds every key and value of the
 // tree, by name, and nothing else; else what is wrong.
 std::string ExportProblem(const Tree& tree) {
-  std::string bytes;
-  if (FILE* file = std::fopen("bench_export.xml", "rb")) {
-    char chunk[65536];
-    for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, read);
-    std::fclose(file);
-  }
+  std::ifstream file("bench_export.xml", std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const ulhost::ReportDocument document = ulhost::ReadReportDocument(bytes);
   if (!document.root) return "the export is not well-formed: " + document.problem + " at line " + std::to_string(document.line);
   const ulhost::XmlElement* top = wifi::testing::KeyElement(
