@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adapter/adapter_context.h"
@@ -38,6 +39,13 @@ inline std::vector<std::uint8_t> SampleAdapter(std::uint32_t id = kAdapterId) {
       .U16(2462, 0x4F60)
       .Bytes(2464, {0x8A, 0x9B, 0x0C, 0x1D, 0x2E, 0x3F, 0x4A, 0x5B})
       .bytes();
+}
+
+// How often `tag` stands in `text`.
+inline std::size_t Occurrences(const std::string& text, std::string_view tag) {
+  std::size_t count = 0;
+  for (auto at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) ++count;
+  return count;
 }
 
 using SectionWriter = void (*)(const AdapterContext&, ReportStream&);

@@ -215,11 +215,7 @@ TEST_F(LinkSectionsTest, ScanListCountIsOnlyAClaim) {
 TEST_F(LinkSectionsTest, ScanListReadsAtMost256Networks) {
   library().scanList = ScanListOf(1000, std::vector<std::vector<std::uint8_t>>(300, RecordBuilder(88).bytes()));
   const std::string report = Write(WriteScanList);
-  std::size_t networks = 0;
-  for (auto at = report.find("<ScanList>"); at != std::string::npos; at = report.find("<ScanList>", at + 1)) {
-    ++networks;
-  }
-  EXPECT_EQ(networks, 256u);
+  EXPECT_EQ(Occurrences(report, "<ScanList>"), 256u);
   EXPECT_NE(report.find("<UL_ERROR>Scan list truncated: 256 of 1000 networks</UL_ERROR>"), std::string::npos);
   std::size_t listQueries = 0;
   for (const auto& query : fake.memory.asked) {

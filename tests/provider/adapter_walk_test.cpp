@@ -26,13 +26,6 @@ class AdapterWalkTest : public AdapterTest {
     EXPECT_EQ(provider->GenerateReport(0, buffer.data(), &length), 0u);
     return Narrow(buffer.substr(0, length));
   }
-  static std::size_t Elements(const std::string& report) {
-    std::size_t elements = 0;
-    for (auto at = report.find("<Adapter>"); at != std::string::npos; at = report.find("<Adapter>", at + 1)) {
-      ++elements;
-    }
-    return elements;
-  }
 
   std::optional<CWiFiProvider> provider;
 };
@@ -57,7 +50,7 @@ TEST_F(AdapterWalkTest, WalksTheListUpToItsCountAndAtMostTwentyRecords) {
     std::vector<std::uint32_t> expected;
     for (std::uint32_t id = 1; id <= c.adapters; ++id) expected.push_back(id);
     EXPECT_EQ(ids, expected);
-    EXPECT_EQ(Elements(report), c.adapters);
+    EXPECT_EQ(Occurrences(report, "<Adapter>"), c.adapters);
     if (c.adapters > 0) {
       EXPECT_EQ(Peer(*provider).currentAdapter,
                 library().adapterList.data() + 4 + (c.adapters - 1) * kAdapterRecordSize);
@@ -80,7 +73,7 @@ TEST_F(AdapterWalkTest, OnlyRecordsInReadableMemoryAreReported) {
     library().adapterList = AdapterListOf(5, {SampleAdapter(1), SampleAdapter(2), SampleAdapter(3)});
     fake.memory = {};
     fake.memory.AddBlock(library().adapterList.data(), c.readable);
-    EXPECT_EQ(Elements(Report()), c.adapters);
+    EXPECT_EQ(Occurrences(Report(), "<Adapter>"), c.adapters);
   }
 }
 
