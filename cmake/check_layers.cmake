@@ -1,0 +1,56 @@
+# The layer table, held against every #include "..." of the sources:
+#   cmake -DROOT=<tree> -P check_layers.cmake
+# A folder may include itself and the folders its row names, nothing else;
+# tests/ and tools/ may include anything. Fails with every wrong-way
+# include listed.
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_base "")
+set(allowed_resources "")
+set(allowed_platform base)
+set(allowed_report base)
+set(allowed_registry_xml base platform report)
+set(allowed_capabilities base platform)
+set(allowed_adapter base platform report)
+set(allowed_provider base platform report resources registry_xml capabilities adapter)
+# ulhost and the simulator see the provider only through its exported
+# interface.
+set(allowed_host base platform)
+set(allowed_simulator base platform)
+set(exported_headers provider/provider_callback.h)
+
+set(layers base resources platform report registry_xml capabilities adapter provider host simulator)
+
+if(NOT ROOT)
+  message(FATAL_ERROR "ROOT is not set")
+endif()
+
+set(wrong "")
+set(checked 0)
+foreach(layer IN LISTS layers)
+  file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp" "${ROOT}/${layer}/*.rc")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${ROOT}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
+      math(EXPR checked "${checked} + 1")
+      string(REGEX REPLACE "/.*" "" folder "${included}")
+      if(folder STREQUAL layer OR NOT folder IN_LIST layers)
+        continue()  # its own folder, or a generated or system header
+      endif()
+      if(folder IN_LIST allowed_${layer})
+        continue()
+      endif()
+      if((layer STREQUAL "host" OR layer STREQUAL "simulator") AND included IN_LIST exported_headers)
+        continue()
+      endif()
+      string(REPLACE ";" ", " below "${allowed_${layer}}")
+      string(APPEND wrong "\n  ${source}: ${included} (${layer} may include: ${below})")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(wrong)
+  message(FATAL_ERROR "Includes against the layers:${wrong}")
+endif()
+message(STATUS "${checked} includes checked, all along the layers")
