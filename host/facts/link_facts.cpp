@@ -42,6 +42,8 @@ std::optional<ConnectedNetwork> Connected(const XmlElement& adapter, const LinkF
 
 }  // namespace
 
+std::string DbmText(long long value) { return std::to_string(value) + " dBm"; }
+
 LinkFacts ReadLinkFacts(const XmlElement& adapter) {
   LinkFacts facts;
   const XmlElement* connection = adapter.Child(u"ConnectionInformation");

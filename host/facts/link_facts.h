@@ -10,6 +10,16 @@
 
 namespace ulhost {
 
+// Where a link turns weak, then very weak, and where its share of retried
+// transmissions is too high: the findings and the watch's events judge by
+// the same lines.
+inline constexpr long long kWeakDbm = -75;
+inline constexpr long long kVeryWeakDbm = -85;
+inline constexpr long long kHighTxRetriesPercent = 20;
+
+// "-48 dBm".
+std::string DbmText(long long value);
+
 // The signal figures are the adapter's own ("SignalParams"), not a scan
 // entry's, which is older and coarser.
 struct SignalFigures {

@@ -13,10 +13,6 @@
 namespace ulhost {
 namespace {
 
-// Thresholds of the signal rules, in dBm and percent.
-constexpr long long kVeryWeakDbm = -85;
-constexpr long long kWeakDbm = -75;
-constexpr long long kMaxTxRetriesPercent = 20;
 constexpr long long kMaxMissedBeaconsPercent = 10;
 // 2.4 GHz channels 5 MHz apart whose 20 MHz wide signals overlap.
 constexpr long long kOverlapChannels = 4;
@@ -31,7 +27,6 @@ struct AdapterSubject {
 using Evidence = std::optional<std::string>;
 
 std::string U8(std::u16string_view text) { return wifi::Utf16ToUtf8(text); }
-std::string Dbm(long long value) { return std::to_string(value) + " dBm"; }
 
 bool Is24GHz(long long channel) { return channel >= 1 && channel <= 14; }
 
@@ -87,13 +82,13 @@ const AdapterRule kAdapterRules[] = {
      [](const AdapterSubject& s) -> Evidence {
        const auto rssi = s.link.signal.rssi;
        if (!rssi || *rssi >= kVeryWeakDbm) return std::nullopt;
-       return "SignalParams RSSI " + Dbm(*rssi);
+       return "SignalParams RSSI " + DbmText(*rssi);
      }},
     {"weak-signal", Severity::Warning, "The signal is weak (below -75 dBm).",
      [](const AdapterSubject& s) -> Evidence {
        const auto rssi = s.link.signal.rssi;
        if (!rssi || *rssi >= kWeakDbm || *rssi < kVeryWeakDbm) return std::nullopt;
-       return "SignalParams RSSI " + Dbm(*rssi);
+       return "SignalParams RSSI " + DbmText(*rssi);
      }},
     {"crowded-channel", Severity::Warning,
      "The connected 2.4 GHz channel is crowded: three or more other networks on it or on overlapping channels.",
@@ -119,7 +114,7 @@ const AdapterRule kAdapterRules[] = {
     {"many-tx-retries", Severity::Warning, "Many transmissions are retried (above 20 %): interference or a weak link.",
      [](const AdapterSubject& s) -> Evidence {
        const auto retries = s.link.signal.txRetriesPercent;
-       if (!retries || *retries <= kMaxTxRetriesPercent) return std::nullopt;
+       if (!retries || *retries <= kHighTxRetriesPercent) return std::nullopt;
        return "SignalParams PctTxRetries " + std::to_string(*retries) + " %";
      }},
     {"many-missed-beacons", Severity::Warning, "Many beacons of the access point are missed (above 10 %).",

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/utf8_text.h"
+#include "host/facts/link_facts.h"
 
 namespace ulhost::watch {
 namespace {
@@ -19,8 +20,6 @@ std::optional<long long> LinkRssi(const WatchSample& sample) {
   return Unassociated(sample) ? std::nullopt : sample.link.signal.rssi;
 }
 
-std::string Dbm(long long value) { return std::to_string(value) + " dBm"; }
-
 std::string Seconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f s", seconds);
@@ -33,7 +32,7 @@ std::string AccessPoint(const WatchSample& sample) {
   std::string text = network && !network->bssid.empty() ? Utf16ToUtf8(network->bssid) : "an unknown access point";
   std::string details;
   if (network && network->channel) details = "channel " + std::to_string(*network->channel);
-  if (sample.link.signal.rssi) details += (details.empty() ? "" : ", ") + Dbm(*sample.link.signal.rssi);
+  if (sample.link.signal.rssi) details += (details.empty() ? "" : ", ") + DbmText(*sample.link.signal.rssi);
   return details.empty() ? text : text + " (" + details + ")";
 }
 
@@ -112,7 +111,7 @@ void RssiFell(const WatchSample* before, const WatchSample& now, AdapterTrack&, 
   const auto was = before ? LinkRssi(*before) : std::nullopt;
   const auto is = LinkRssi(now);
   if (!was || !is || !(*was >= kThreshold && *is < kThreshold)) return;
-  WatchEvent event = Event(now, "RSSI fell below " + Dbm(kThreshold) + ": " + Dbm(*is) + " (was " + Dbm(*was) + ")");
+  WatchEvent event = Event(now, "RSSI fell below " + DbmText(kThreshold) + ": " + DbmText(*is) + " (was " + DbmText(*was) + ")");
   event.thresholdDbm = kThreshold;
   event.rssiBefore = was;
   event.rssiAfter = is;
@@ -126,7 +125,7 @@ void RssiRecovered(const WatchSample* before, const WatchSample& now, AdapterTra
   const auto is = LinkRssi(now);
   if (!was || !is || !(*was < kThreshold && *is >= kThreshold)) return;
   WatchEvent event =
-      Event(now, "RSSI recovered to " + Dbm(kThreshold) + " or better: " + Dbm(*is) + " (was " + Dbm(*was) + ")");
+      Event(now, "RSSI recovered to " + DbmText(kThreshold) + " or better: " + DbmText(*is) + " (was " + DbmText(*was) + ")");
   event.thresholdDbm = kThreshold;
   event.rssiBefore = was;
   event.rssiAfter = is;
@@ -135,14 +134,14 @@ void RssiRecovered(const WatchSample* before, const WatchSample& now, AdapterTra
 
 void HighRetries(const WatchSample*, const WatchSample& now, AdapterTrack& track, std::vector<WatchEvent>& out) {
   const auto retries = now.link.signal.txRetriesPercent;
-  if (!retries || *retries <= kHighRetriesPercent || Unassociated(now)) {
+  if (!retries || *retries <= kHighTxRetriesPercent || Unassociated(now)) {
     track.highRetrySamples = 0;
     return;
   }
   // Once per run of high samples, when it has lasted long enough to matter.
   if (++track.highRetrySamples != kHighRetrySamples) return;
   WatchEvent event = Event(now,
-                           "transmit retries above " + std::to_string(kHighRetriesPercent) + " % for " +
+                           "transmit retries above " + std::to_string(kHighTxRetriesPercent) + " % for " +
                                std::to_string(kHighRetrySamples) + " samples: " + std::to_string(*retries) + " %");
   event.txRetriesPercent = retries;
   event.samples = kHighRetrySamples;

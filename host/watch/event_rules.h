@@ -49,11 +49,8 @@ std::span<const EventRule> EventRules();
 // Every rule in table order on one adapter's new sample.
 std::vector<WatchEvent> DeriveEvents(const WatchSample* before, const WatchSample& now, AdapterTrack& track);
 
-// Below these the link is weak, then very weak.
-inline constexpr long long kWeakDbm = -75;
-inline constexpr long long kVeryWeakDbm = -85;
-// Transmit retries above this share for this many samples in a row.
-inline constexpr long long kHighRetriesPercent = 20;
+// Transmit retries above kHighTxRetriesPercent for this many samples in a
+// row.
 inline constexpr long long kHighRetrySamples = 3;
 
 }  // namespace ulhost::watch

@@ -5,6 +5,7 @@
 
 #include "host/common/host_error.h"
 #include "host/common/markup.h"
+#include "host/facts/link_facts.h"
 #include "host/html/html_charts.h"
 
 namespace ulhost::watch {
