@@ -68,8 +68,7 @@ class AdapterList {
     return count < 0 ? 0 : (count > limit ? limit : count);
   }
   AdapterRecord Record(std::int32_t index) const {
-    return AdapterRecord(bytes_.Slice(4 + static_cast<std::size_t>(index) * kAdapterRecordSize,
-                                      kAdapterRecordSize));
+    return AdapterRecord(bytes_.Slice(4 + static_cast<std::size_t>(index) * kAdapterRecordSize, kAdapterRecordSize));
   }
 
  private:

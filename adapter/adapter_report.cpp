@@ -16,7 +16,7 @@ using Section = void (*)(const AdapterContext&, ReportStream&);
 enum class Wrapping { Whole, OpenOnly, CloseOnly };
 
 struct Row {
-  const char16_t* code;  // null: always written
+  const char16_t* code;         // null: always written
   std::u16string_view wrapper;  // empty: the content stands on its own
   Section content;
   Wrapping wrapping = Wrapping::Whole;
@@ -46,8 +46,7 @@ const Row kSections[] = {
     {u"SCANLIST", u"ScanList", WriteScanList},
 };
 
-void WriteRow(const AdapterContext& context, const SectionSwitch& isEnabled, ReportStream& report,
-              const Row& row) {
+void WriteRow(const AdapterContext& context, const SectionSwitch& isEnabled, ReportStream& report, const Row& row) {
   if (row.code != nullptr && !isEnabled(row.code)) return;
   if (!row.wrapper.empty() && row.wrapping != Wrapping::CloseOnly) report.StartTag(row.wrapper);
   if (row.content != nullptr) row.content(context, report);

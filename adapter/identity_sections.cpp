@@ -16,19 +16,45 @@ namespace {
 // In the order written; "Band802.11h" is read from 76 but written before
 // "Band802.11e" from 72.
 constexpr RecordField kFeatures[] = {
-    {u"AntennaDiversity", 0},   {u"BeaconInterval", 4},      {u"FragThreshold", 8},
-    {u"RTSThreshold", 12},      {u"SweepTable", 16},         {u"APTable", 20},
-    {u"PeerTable", 24},         {u"RadioState", 28},         {u"Preamble", 32},
-    {u"QOS", 36},               {u"AutoExclude", 40},        {u"EoU", 44},
-    {u"CCXv1", 48},             {u"CCXv2", 52},              {u"CCXv3", 56},
-    {u"CCXv4", 60},             {u"Band802.11d", 64},        {u"Band802.11WME", 68},
-    {u"Band802.11h", 76},       {u"Band802.11e", 72},        {u"Band802.11hRadarDetection", 80},
-    {u"Band802.11TGk", 84},     {u"Band802.11TGj", 88},      {u"IBSSControl", 92},
-    {u"PowerMode", 112},        {u"AutoPSP", 116},           {u"PowerSource", 120},
-    {u"BSSTxPowerControl", 124}, {u"IBSSTxPowerControl", 128}, {u"WEP", 132},
-    {u"Band802.1X", 136},       {u"LEAP", 140},              {u"TKIP", 144},
-    {u"AES", 148},              {u"HWRadioSwitch", 152},     {u"HWWOWL", 156},
-    {u"Band802.11a", 164},      {u"Band802.11b", 168},       {u"Band802.11g", 172},
+    {u"AntennaDiversity", 0},
+    {u"BeaconInterval", 4},
+    {u"FragThreshold", 8},
+    {u"RTSThreshold", 12},
+    {u"SweepTable", 16},
+    {u"APTable", 20},
+    {u"PeerTable", 24},
+    {u"RadioState", 28},
+    {u"Preamble", 32},
+    {u"QOS", 36},
+    {u"AutoExclude", 40},
+    {u"EoU", 44},
+    {u"CCXv1", 48},
+    {u"CCXv2", 52},
+    {u"CCXv3", 56},
+    {u"CCXv4", 60},
+    {u"Band802.11d", 64},
+    {u"Band802.11WME", 68},
+    {u"Band802.11h", 76},
+    {u"Band802.11e", 72},
+    {u"Band802.11hRadarDetection", 80},
+    {u"Band802.11TGk", 84},
+    {u"Band802.11TGj", 88},
+    {u"IBSSControl", 92},
+    {u"PowerMode", 112},
+    {u"AutoPSP", 116},
+    {u"PowerSource", 120},
+    {u"BSSTxPowerControl", 124},
+    {u"IBSSTxPowerControl", 128},
+    {u"WEP", 132},
+    {u"Band802.1X", 136},
+    {u"LEAP", 140},
+    {u"TKIP", 144},
+    {u"AES", 148},
+    {u"HWRadioSwitch", 152},
+    {u"HWWOWL", 156},
+    {u"Band802.11a", 164},
+    {u"Band802.11b", 168},
+    {u"Band802.11g", 172},
 };
 static_assert(std::size(kFeatures) == 39);
 
@@ -40,8 +66,8 @@ constexpr const char16_t* kVersionTexts[] = {
 // The three leading parts of the GUID in decimal, then its last eight bytes
 // as sixteen upper-case hexadecimal digits, each part followed by "-".
 std::u16string InstanceIdText(const RecordView& guid) {
-  std::u16string text = UnsignedDecimal(guid.U32(0)) + u"-" + UnsignedDecimal(guid.U16(4)) + u"-" +
-                        UnsignedDecimal(guid.U16(6)) + u"-";
+  std::u16string text =
+      UnsignedDecimal(guid.U32(0)) + u"-" + UnsignedDecimal(guid.U16(4)) + u"-" + UnsignedDecimal(guid.U16(6)) + u"-";
   for (std::size_t i = 8; i < 16; ++i) text.append(HexDigits(guid.U8(i), 2));
   text.push_back(u'-');
   return text;

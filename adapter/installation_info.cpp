@@ -74,8 +74,7 @@ void WriteProductInfo(const platform::LoadedLibrary& installer, const char16_t* 
 
 void WriteUpgradeCodes(const platform::LoadedLibrary& installer, const std::vector<std::u16string>& upgradeCodes,
                        ReportStream& report) {
-  auto enumRelatedProducts =
-      platform::FindFunction<EnumRelatedProductsFunction>(installer, kEnumRelatedProductsName);
+  auto enumRelatedProducts = platform::FindFunction<EnumRelatedProductsFunction>(installer, kEnumRelatedProductsName);
   if (enumRelatedProducts == nullptr) return;
   for (const std::u16string& code : upgradeCodes) {
     CodeBuffer upgradeCode;
@@ -84,8 +83,7 @@ void WriteUpgradeCodes(const platform::LoadedLibrary& installer, const std::vect
     report.Element(u"Code", TextOf(upgradeCode));
     report.StartTag(u"RelatedProducts");
     CodeBuffer productCode{};
-    for (std::uint32_t index = 0;
-         enumRelatedProducts(upgradeCode.data(), 0, index, productCode.data()) == 0; ++index) {
+    for (std::uint32_t index = 0; enumRelatedProducts(upgradeCode.data(), 0, index, productCode.data()) == 0; ++index) {
       productCode.back() = 0;  // the product code is passed on, so it must end
       WriteProductInfo(installer, productCode.data(), report);
     }

@@ -13,11 +13,9 @@ inline constexpr const char* kEnumRelatedProductsName = "MsiEnumRelatedProductsW
 inline constexpr const char* kGetProductInfoName = "MsiGetProductInfoW";
 
 // Both return 0 on success; any other result is an installer error code.
-using EnumRelatedProductsFunction = std::uint32_t (*)(const char16_t* upgradeCode,
-                                                      std::uint32_t reserved, std::uint32_t index,
-                                                      char16_t* productCode);
-using GetProductInfoFunction = std::uint32_t (*)(const char16_t* productCode,
-                                                 const char16_t* property, char16_t* value,
+using EnumRelatedProductsFunction = std::uint32_t (*)(const char16_t* upgradeCode, std::uint32_t reserved,
+                                                      std::uint32_t index, char16_t* productCode);
+using GetProductInfoFunction = std::uint32_t (*)(const char16_t* productCode, const char16_t* property, char16_t* value,
                                                  std::uint32_t* length);
 
 // A code in its braced form, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".

@@ -11,12 +11,9 @@ namespace {
 // Room for well over a thousand codes; a larger value is not read at all.
 constexpr std::size_t kCodeListCapacity = 64 * 1024;
 
-bool IsHexDigit(char16_t c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
-std::vector<std::u16string> ReadCodes(platform::Registry& registry, platform::KeyHandle key,
-                                      std::u16string_view name) {
+std::vector<std::u16string> ReadCodes(platform::Registry& registry, platform::KeyHandle key, std::u16string_view name) {
   auto data = registry.ReadValue(key, name, kCodeListCapacity);
   return data ? InstallerCodes(*data) : std::vector<std::u16string>{};
 }
@@ -53,8 +50,7 @@ std::vector<std::u16string> InstallerCodes(const std::vector<std::uint8_t>& data
 }
 
 InstallerCodeLists ReadInstallerCodeLists(platform::Registry& registry) {
-  auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless",
-                               platform::kKeyRead);
+  auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless", platform::kKeyRead);
   if (!key) return {};
   return {ReadCodes(registry, key.get(), u"UpgradeCodes"), ReadCodes(registry, key.get(), u"ProductCodes")};
 }

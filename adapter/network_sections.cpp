@@ -17,23 +17,22 @@ struct Text {
 };
 
 constexpr Text kTcpipTexts[] = {
-    {u"IPAddress", 12, 25},      {u"SubnetMask", 62, 25},   {u"DefaultGateway", 112, 25},
-    {u"DHCPServer", 162, 25},    {u"DHCPSubnetMask", 212, 25}, {u"PrimaryDNS", 262, 25},
-    {u"SecondaryDNS", 312, 25},  {u"PrimaryWINS", 362, 25},  {u"SecondaryWINS", 412, 25},
-    {u"Domain", 462, 25},        {u"ScopeID", 512, 30},
+    {u"IPAddress", 12, 25},       {u"SubnetMask", 62, 25},  {u"DefaultGateway", 112, 25}, {u"DHCPServer", 162, 25},
+    {u"DHCPSubnetMask", 212, 25}, {u"PrimaryDNS", 262, 25}, {u"SecondaryDNS", 312, 25},   {u"PrimaryWINS", 362, 25},
+    {u"SecondaryWINS", 412, 25},  {u"Domain", 462, 25},     {u"ScopeID", 512, 30},
 };
 
 constexpr const char16_t* kIbssPreferences[] = {
-    u"Band",         u"ChannelA",     u"ChannelADefault", u"ChannelAMask", u"ChannelB",
-    u"ChannelBDefault", u"ChannelBMask", u"ChannelGMask",  u"ChannelJMask",
+    u"Band",         u"ChannelA",     u"ChannelADefault", u"ChannelAMask", u"ChannelB", u"ChannelBDefault",
+    u"ChannelBMask", u"ChannelGMask", u"ChannelJMask",
 };
 
 constexpr RecordField kAssocCounters[] = {
-    {u"NumAssocs", 16},         {u"ApCnt", 12},          {u"FullScanCnt", 20},
-    {u"PartialScanCnt", 24},    {u"RoamCnt", 28},        {u"APDidNotTx", 32},
-    {u"PoorBeaconQuality", 36}, {u"LoadBalancing", 40},  {u"LowRSSI", 44},
-    {u"PoorChannelQuality", 48}, {u"DroppedByAP", 52},   {u"RxBeacons", 56},
-    {u"PctMissedBeacons", 72},  {u"PctTxUL_ERRORs", 64},
+    {u"NumAssocs", 16},          {u"ApCnt", 12},          {u"FullScanCnt", 20},
+    {u"PartialScanCnt", 24},     {u"RoamCnt", 28},        {u"APDidNotTx", 32},
+    {u"PoorBeaconQuality", 36},  {u"LoadBalancing", 40},  {u"LowRSSI", 44},
+    {u"PoorChannelQuality", 48}, {u"DroppedByAP", 52},    {u"RxBeacons", 56},
+    {u"PctMissedBeacons", 72},   {u"PctTxUL_ERRORs", 64},
 };
 
 // The transfer record: 16 rates, then per direction a total, its directed and
@@ -44,8 +43,7 @@ constexpr std::size_t kTransmitTotal = 64, kTransmitDirected = 72, kTransmitDire
 constexpr std::size_t kReceiveTotal = 208, kReceiveDirected = 216, kReceiveDirectedPerRate = 220,
                       kReceiveNonDirected = 284, kReceiveNonDirectedPerRate = 288;
 
-void WritePair(ReportStream& report, std::u16string_view element, std::uint32_t transmit,
-               std::uint32_t receive) {
+void WritePair(ReportStream& report, std::u16string_view element, std::uint32_t transmit, std::uint32_t receive) {
   report.StartTag(element);
   report.UnsignedElement(u"Transmit", transmit);
   report.UnsignedElement(u"Receive", receive);
@@ -122,7 +120,8 @@ void WriteAssocStats(const AdapterContext& context, ReportStream& report) {
   const auto answer = SucceededRecord(context, report, "WifiGetAssocStatistics", 76);
   if (!answer) return;
   const RecordView statistics = answer->record();
-  for (const RecordField& counter : kAssocCounters) report.UnsignedElement(counter.element, statistics.U32(counter.offset));
+  for (const RecordField& counter : kAssocCounters)
+    report.UnsignedElement(counter.element, statistics.U32(counter.offset));
 }
 
 }  // namespace wifi

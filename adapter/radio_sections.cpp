@@ -66,8 +66,7 @@ void WritePowerSaveInfo(const AdapterContext& context, ReportStream& report) {
 void WriteCcxInfo(const AdapterContext& context, ReportStream& report) {
   const auto adapter = ReportedAdapter(context);
   if (!adapter) return;
-  if (const auto power = CallInteger(context, *adapter, "GetCcxTpcPower");
-      power && Succeeded(power->result, report)) {
+  if (const auto power = CallInteger(context, *adapter, "GetCcxTpcPower"); power && Succeeded(power->result, report)) {
     report.Element(u"CurrentPower", MilliwattText(power->value));
   }
   if (const auto levels = SucceededRecord(context, report, "WifiGetCcxPowerLevels", 24)) {

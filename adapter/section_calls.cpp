@@ -44,8 +44,8 @@ bool Succeeded(std::uint32_t result, ReportStream& report) {
   return false;
 }
 
-std::optional<RecordResult> SucceededRecord(const AdapterContext& context, ReportStream& report,
-                                            const char* function, std::size_t size) {
+std::optional<RecordResult> SucceededRecord(const AdapterContext& context, ReportStream& report, const char* function,
+                                            std::size_t size) {
   const auto adapter = ReportedAdapter(context);
   if (!adapter) return std::nullopt;
   auto answer = CallRecord(context, *adapter, function, size);

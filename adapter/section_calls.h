@@ -54,7 +54,7 @@ bool Succeeded(std::uint32_t result, ReportStream& report);
 
 // The record a section writes from: nothing when the adapter or the function
 // is missing, or when the call failed and left the error element instead.
-std::optional<RecordResult> SucceededRecord(const AdapterContext& context, ReportStream& report,
-                                            const char* function, std::size_t size);
+std::optional<RecordResult> SucceededRecord(const AdapterContext& context, ReportStream& report, const char* function,
+                                            std::size_t size);
 
 }  // namespace wifi

@@ -20,9 +20,7 @@ class UniqueHandle {
   using Handle = typename Traits::Handle;
 
   UniqueHandle() = default;
-  explicit UniqueHandle(Handle handle)
-    requires std::is_empty_v<Traits>
-      : handle_(handle) {}
+  explicit UniqueHandle(Handle handle) requires std::is_empty_v<Traits> : handle_(handle) {}
   UniqueHandle(Traits traits, Handle handle) : traits_(std::move(traits)), handle_(handle) {}
   UniqueHandle(const UniqueHandle&) = delete;
   UniqueHandle& operator=(const UniqueHandle&) = delete;

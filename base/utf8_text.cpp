@@ -13,7 +13,7 @@ namespace {
 // continuation bytes that belonged to it.
 std::optional<char32_t> NextUtf8Point(std::string_view bytes, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(bytes[at++]);
-  const std::size_t length = lead < 0x80                ? 1
+  const std::size_t length = lead < 0x80             ? 1
                              : (lead & 0xE0) == 0xC0 ? 2
                              : (lead & 0xF0) == 0xE0 ? 3
                              : (lead & 0xF8) == 0xF0 ? 4
@@ -73,7 +73,8 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes) {
 std::u16string Utf8ToUtf16(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) AppendUtf16(out, NextUtf8Point(bytes, at).value_or(kReplacementCharacter));
+  for (std::size_t at = 0; at < bytes.size();)
+    AppendUtf16(out, NextUtf8Point(bytes, at).value_or(kReplacementCharacter));
   return out;
 }
 

@@ -46,8 +46,7 @@ void CopyCapabilitiesSlice(platform::Files& files, std::u16string_view configPat
   if (length != nullptr) *length = slice.size() + 1;
 }
 
-void CopyProviderInfo(platform::Files& files, std::u16string_view configPath, char16_t* buffer,
-                      std::uint64_t* length) {
+void CopyProviderInfo(platform::Files& files, std::u16string_view configPath, char16_t* buffer, std::uint64_t* length) {
   if (length == nullptr) return;
   const auto text = ReadConfiguration(files, configPath);
   if (!text) return;

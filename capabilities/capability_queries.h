@@ -16,7 +16,6 @@ void CopyCapabilitiesSlice(platform::Files& files, std::u16string_view configPat
 
 // The provider's description (the file around its capabilities) into the
 // `length` units of `buffer`, cut to fit.
-void CopyProviderInfo(platform::Files& files, std::u16string_view configPath, char16_t* buffer,
-                      std::uint64_t* length);
+void CopyProviderInfo(platform::Files& files, std::u16string_view configPath, char16_t* buffer, std::uint64_t* length);
 
 }  // namespace wifi

@@ -167,7 +167,8 @@ class Settings {
     if (created->isNew) port_.registry.WriteDword(key.get(), valueName, kAllLevels);
     std::uint32_t current = 0;
     if (auto data = port_.registry.ReadValue(key.get(), valueName, sizeof current)) {
-      for (std::size_t i = 0; i < data->size() && i < sizeof current; ++i) current |= std::uint32_t{(*data)[i]} << (8 * i);
+      for (std::size_t i = 0; i < data->size() && i < sizeof current; ++i)
+        current |= std::uint32_t{(*data)[i]} << (8 * i);
     }
     return current;
   }

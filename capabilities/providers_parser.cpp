@@ -14,9 +14,27 @@ namespace {
 static_assert(sizeof(XML_Char) == sizeof(char16_t), "expat must be its UTF-16 build");
 
 enum class Element {
-  Providers, Provider, Dll, Name, DisplayName, Key, EstimatedReportSize, InitialWait, Capabilities,
-  Capability, Value, DefaultValue, GroupName, Visibility, MetaData, DataType, Reference, RefPath,
-  DependentTag, Min, Max,
+  Providers,
+  Provider,
+  Dll,
+  Name,
+  DisplayName,
+  Key,
+  EstimatedReportSize,
+  InitialWait,
+  Capabilities,
+  Capability,
+  Value,
+  DefaultValue,
+  GroupName,
+  Visibility,
+  MetaData,
+  DataType,
+  Reference,
+  RefPath,
+  DependentTag,
+  Min,
+  Max,
 };
 
 struct NamedElement {
@@ -151,13 +169,26 @@ void CProvidersParser::OnStartElement(const char16_t* name, const char16_t**) {
       inMetaData = true;
       curMeta = std::make_unique<CRCCapabilityMeta>();
       break;
-    case Element::DataType: inDataType = true; break;
-    case Element::Reference: inReference = true; break;
-    case Element::RefPath: inRefPath = true; break;
-    case Element::DependentTag: inDependentTag = true; break;
-    case Element::Min: inMin = true; break;
-    case Element::Max: inMax = true; break;
-    default: break;
+    case Element::DataType:
+      inDataType = true;
+      break;
+    case Element::Reference:
+      inReference = true;
+      break;
+    case Element::RefPath:
+      inRefPath = true;
+      break;
+    case Element::DependentTag:
+      inDependentTag = true;
+      break;
+    case Element::Min:
+      inMin = true;
+      break;
+    case Element::Max:
+      inMax = true;
+      break;
+    default:
+      break;
   }
 }
 

@@ -35,9 +35,7 @@ CRCProvider::CRCProvider(const CRCProvider& other)
       DisplayName(other.DisplayName),
       Capabilities(other.Capabilities ? std::make_unique<CRCCapabilities>(*other.Capabilities) : nullptr) {}
 
-std::uint64_t CRCProvider::GetSize() const {
-  return kHeaderSize + (Capabilities ? Capabilities->GetSize() : 0);
-}
+std::uint64_t CRCProvider::GetSize() const { return kHeaderSize + (Capabilities ? Capabilities->GetSize() : 0); }
 
 std::uint64_t CRCProvider::Serialize(std::uint8_t* buffer, std::uint64_t& remaining) {
   ImageHeader<kHeaderSize> header{};

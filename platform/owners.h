@@ -29,8 +29,7 @@ using RegistryKey = UniqueHandle<PortHandleTraits<Registry, KeyHandle, &Registry
 using LoadedLibrary = UniqueHandle<PortHandleTraits<Libraries, ModuleHandle, &Libraries::Unload>>;
 using OpenFile = UniqueHandle<PortHandleTraits<Files, FileHandle, &Files::Close>>;
 
-inline RegistryKey OpenKey(Registry& registry, KeyHandle parent, std::u16string_view path,
-                           std::uint32_t access) {
+inline RegistryKey OpenKey(Registry& registry, KeyHandle parent, std::u16string_view path, std::uint32_t access) {
   auto key = registry.OpenKey(parent, path, access);
   return key ? RegistryKey(registry, *key) : RegistryKey();
 }

@@ -23,8 +23,7 @@ using ProcAddress = void (*)();
 // The predefined registry keys, valued exactly as the Windows headers value
 // them (sign-extended 32-bit constants), so the adapter can pass them through.
 constexpr KeyHandle PredefinedKey(std::uint32_t value) {
-  return KeyHandle(static_cast<std::uintptr_t>(
-      static_cast<std::intptr_t>(static_cast<std::int32_t>(value))));
+  return KeyHandle(static_cast<std::uintptr_t>(static_cast<std::intptr_t>(static_cast<std::int32_t>(value))));
 }
 inline constexpr KeyHandle kClassesRoot = PredefinedKey(0x80000000u);
 inline constexpr KeyHandle kCurrentUser = PredefinedKey(0x80000001u);
@@ -68,11 +67,9 @@ class Registry {
   // With the default access, as RegOpenKeyW gives it.
   virtual Result<KeyHandle> OpenSubkey(KeyHandle parent, std::u16string_view path) = 0;
   virtual Result<KeyCounts> QueryCounts(KeyHandle key) = 0;
-  virtual long EnumKeyName(KeyHandle key, std::uint32_t index, char16_t* name,
-                           std::uint32_t* nameLength) = 0;
-  virtual long EnumValue(KeyHandle key, std::uint32_t index, char16_t* name,
-                         std::uint32_t* nameLength, std::uint32_t* type, std::uint8_t* data,
-                         std::uint32_t* dataLength) = 0;
+  virtual long EnumKeyName(KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength) = 0;
+  virtual long EnumValue(KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength,
+                         std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataLength) = 0;
 
   virtual void CloseKey(KeyHandle key) = 0;
 };
@@ -101,8 +98,7 @@ class Resources {
   virtual ~Resources() = default;
   // A string resource of `module`, cut to `capacity` - 1 characters as
   // LoadStringW does; empty when it is missing.
-  virtual std::u16string LoadText(ModuleHandle module, std::uint32_t id,
-                                  std::size_t capacity) = 0;
+  virtual std::u16string LoadText(ModuleHandle module, std::uint32_t id, std::size_t capacity) = 0;
 };
 
 class Environment {

@@ -58,8 +58,7 @@ std::uint32_t StopLogging() {
 }
 
 std::uint32_t GenerateReport(std::uint32_t flags, char16_t* buffer, std::uint64_t* length) {
-  return Guarded([&] { return Provider().GenerateReport(flags, buffer, length); },
-                 wifi::kResultBufferTooSmall);
+  return Guarded([&] { return Provider().GenerateReport(flags, buffer, length); }, wifi::kResultBufferTooSmall);
 }
 
 std::uint32_t Uninitialize() {

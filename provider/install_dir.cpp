@@ -10,8 +10,7 @@ namespace wifi {
 // host without rights to change the machine's keys and report an installed
 // product as not found.
 std::optional<std::u16string> ReadInstallDir(platform::Registry& registry) {
-  auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless",
-                               platform::kKeyRead);
+  auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless", platform::kKeyRead);
   if (!key) return std::nullopt;
   auto data = registry.ReadValue(key.get(), u"InstallDir", kPathCapacity * sizeof(char16_t));
   if (!data) return std::nullopt;

@@ -81,8 +81,7 @@ std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length
     if (Fits(path)) AppendFileElement(report, path);
   }
 
-  if (const std::u16string xslt = GetCapabilityValue(u"XSLTPATH");
-      !xslt.empty() && CopyIfFits(xsltPath, xslt)) {
+  if (const std::u16string xslt = GetCapabilityValue(u"XSLTPATH"); !xslt.empty() && CopyIfFits(xsltPath, xslt)) {
     report.Append(tags.open + u"RC_XSLT_TAG" + tags.end);
     report.AppendText(FixedText(xsltPath));
     report.Append(tags.close + u"RC_XSLT_TAG" + tags.end);

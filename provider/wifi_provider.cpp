@@ -46,13 +46,9 @@ bool CWiFiProvider::IsCapabilityEnabled(const std::u16string& name) {
   return DecimalToInt(capabilityValues[name]) != 0;
 }
 
-std::u16string CWiFiProvider::GetCapabilityValue(const std::u16string& name) {
-  return capabilityValues[name];
-}
+std::u16string CWiFiProvider::GetCapabilityValue(const std::u16string& name) { return capabilityValues[name]; }
 
-std::u16string CWiFiProvider::GetCapabilityPath(const std::u16string& name) {
-  return capabilityPaths[name];
-}
+std::u16string CWiFiProvider::GetCapabilityPath(const std::u16string& name) { return capabilityPaths[name]; }
 
 void CWiFiProvider::EnumCapabilities(char16_t* buffer, std::uint64_t* length) {
   CopyCapabilitiesSlice(port_.files, FixedText(configPath), buffer, length);
@@ -76,8 +72,7 @@ std::uint32_t CWiFiProvider::Initialize(const char16_t* path) {
   return kResultSuccess;
 }
 
-std::uint32_t CWiFiProvider::GenerateReport(std::uint32_t flags, char16_t* buffer,
-                                            std::uint64_t* length) {
+std::uint32_t CWiFiProvider::GenerateReport(std::uint32_t flags, char16_t* buffer, std::uint64_t* length) {
   if ((flags & 1) != 0 && !IsCapabilityEnabled(u"WIFIPLR")) return kResultSuccess;
   // Without a length there is nowhere to say how long the report is, and a
   // missing buffer has no room for it.

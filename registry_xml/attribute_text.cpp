@@ -10,15 +10,24 @@ std::string EscapeAttributeText(std::u16string_view text) {
   escaped.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     switch (const char32_t point = XmlCharacter(NextCodePoint(text, at))) {
-      case u'&': escaped += "&amp;"; break;
-      case u'"': escaped += "&quot;"; break;
-      case u'<': escaped += "&lt;"; break;
-      default: AppendUtf8(escaped, point);
+      case u'&':
+        escaped += "&amp;";
+        break;
+      case u'"':
+        escaped += "&quot;";
+        break;
+      case u'<':
+        escaped += "&lt;";
+        break;
+      default:
+        AppendUtf8(escaped, point);
     }
   }
   return escaped;
 }
 
-std::string MakeIndent(int count) { return count > 0 ? std::string(static_cast<std::size_t>(count), ' ') : std::string(); }
+std::string MakeIndent(int count) {
+  return count > 0 ? std::string(static_cast<std::size_t>(count), ' ') : std::string();
+}
 
 }  // namespace wifi

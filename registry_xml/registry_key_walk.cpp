@@ -24,8 +24,8 @@ struct RootKey {
 };
 
 constexpr RootKey kRootKeys[] = {
-    {u"HKEY_CLASSES_ROOT", platform::kClassesRoot},   {u"HKEY_CURRENT_USER", platform::kCurrentUser},
-    {u"HKEY_LOCAL_MACHINE", platform::kLocalMachine}, {u"HKEY_USERS", platform::kUsers},
+    {u"HKEY_CLASSES_ROOT", platform::kClassesRoot},     {u"HKEY_CURRENT_USER", platform::kCurrentUser},
+    {u"HKEY_LOCAL_MACHINE", platform::kLocalMachine},   {u"HKEY_USERS", platform::kUsers},
     {u"HKEY_CURRENT_CONFIG", platform::kCurrentConfig},
 };
 

@@ -41,9 +41,12 @@ void AddTempError(ReportStream& report, std::u16string_view reason) {
 
 std::u16string_view Reason(platform::FolderState state) {
   switch (state) {
-    case platform::FolderState::kMissing: return u"the folder is missing";
-    case platform::FolderState::kNotAFolder: return u"it is not a folder";
-    default: return u"the folder cannot be written";
+    case platform::FolderState::kMissing:
+      return u"the folder is missing";
+    case platform::FolderState::kNotAFolder:
+      return u"it is not a folder";
+    default:
+      return u"the folder cannot be written";
   }
 }
 

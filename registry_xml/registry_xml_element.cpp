@@ -27,7 +27,8 @@ std::string RegistryXmlElement::Line(std::int32_t depth, std::string_view open, 
                                      std::string_view close) const {
   std::size_t size = static_cast<std::size_t>(std::max(depth, 0)) + open.size() + name.size() + close.size() + 2;
   if (withAttributes) {
-    for (std::size_t at = 0; at < attributeNames.size(); ++at) size += attributeNames[at].size() + attributeValues[at].size() + 4;
+    for (std::size_t at = 0; at < attributeNames.size(); ++at)
+      size += attributeNames[at].size() + attributeValues[at].size() + 4;
   }
   std::string line;
   line.reserve(size);

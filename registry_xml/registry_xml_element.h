@@ -26,8 +26,7 @@ class RegistryXmlElement {
   void WriteProcessingInstruction(RegistryXmlWriter& writer) const;
 
  private:
-  std::string Line(std::int32_t depth, std::string_view open, bool withAttributes,
-                   std::string_view close) const;
+  std::string Line(std::int32_t depth, std::string_view open, bool withAttributes, std::string_view close) const;
 
   std::string name;
   std::vector<std::string> attributeNames;

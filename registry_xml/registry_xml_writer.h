@@ -15,8 +15,7 @@ namespace wifi {
 
 class RegistryXmlWriter {
  public:
-  RegistryXmlWriter(platform::Files& files, platform::CodePages& codePages)
-      : files_(files), codePages_(codePages) {}
+  RegistryXmlWriter(platform::Files& files, platform::CodePages& codePages) : files_(files), codePages_(codePages) {}
   RegistryXmlWriter(const RegistryXmlWriter&) = delete;
   RegistryXmlWriter& operator=(const RegistryXmlWriter&) = delete;
   virtual ~RegistryXmlWriter() { Flush(); }

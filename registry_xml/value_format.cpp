@@ -84,8 +84,7 @@ std::u16string MultiString(std::span<const std::uint8_t> data) {
 
 }  // namespace
 
-std::u16string FormatValueData(platform::CodePages& codePages, std::uint32_t type,
-                               std::span<const std::uint8_t> data) {
+std::u16string FormatValueData(platform::CodePages& codePages, std::uint32_t type, std::span<const std::uint8_t> data) {
   switch (type) {
     case kString:
     case kExpandString:
@@ -119,17 +118,28 @@ std::u16string FormatValueData(platform::CodePages& codePages, std::uint32_t typ
 
 std::string ValueTypeName(std::uint32_t type) {
   switch (type) {
-    case kString: return "REG_SZ";
-    case kExpandString: return "REG_EXPAND_SZ";
-    case kBinary: return "REG_BINARY";
-    case kDword: return "REG_DWORD";
-    case kDwordBigEndian: return "REG_DWORD";
-    case kLink: return "REG_SZ";
-    case kMultiString: return "REG_MULTI_SZ";
-    case kResourceList: return "REG_RESOURCE_LIST";
-    case kResourceRequirementsList: return "REG_RESOURCE_REQUIREMENTS_LIST";
-    case kQword: return "REG_QWORD";
-    default: return {};
+    case kString:
+      return "REG_SZ";
+    case kExpandString:
+      return "REG_EXPAND_SZ";
+    case kBinary:
+      return "REG_BINARY";
+    case kDword:
+      return "REG_DWORD";
+    case kDwordBigEndian:
+      return "REG_DWORD";
+    case kLink:
+      return "REG_SZ";
+    case kMultiString:
+      return "REG_MULTI_SZ";
+    case kResourceList:
+      return "REG_RESOURCE_LIST";
+    case kResourceRequirementsList:
+      return "REG_RESOURCE_REQUIREMENTS_LIST";
+    case kQword:
+      return "REG_QWORD";
+    default:
+      return {};
   }
 }
 

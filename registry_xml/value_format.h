@@ -13,8 +13,7 @@ namespace wifi {
 // `data` as the registry's wide interface gives it: string types in UTF-16.
 // Reads nothing beyond it. Numbers shorter than their type take the missing
 // bytes as zero.
-std::u16string FormatValueData(platform::CodePages& codePages, std::uint32_t type,
-                               std::span<const std::uint8_t> data);
+std::u16string FormatValueData(platform::CodePages& codePages, std::uint32_t type, std::span<const std::uint8_t> data);
 // Empty for the types the export has no name for.
 std::string ValueTypeName(std::uint32_t type);
 

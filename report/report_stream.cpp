@@ -42,9 +42,7 @@ void ReportStream::Element(std::u16string_view name, std::u16string_view value) 
   EndTag(name);
 }
 
-void ReportStream::SignedElement(std::u16string_view name, std::int64_t value) {
-  Element(name, SignedDecimal(value));
-}
+void ReportStream::SignedElement(std::u16string_view name, std::int64_t value) { Element(name, SignedDecimal(value)); }
 
 void ReportStream::UnsignedElement(std::u16string_view name, std::uint64_t value) {
   Element(name, UnsignedDecimal(value));

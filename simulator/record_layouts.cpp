@@ -25,49 +25,58 @@ constexpr Field kAdapterFields[] = {
 };
 
 constexpr Field kNetworkFields[] = {
-    {"SSID", 0, K::NarrowText, 33},
-    {"BSSID", 33, K::MacAddress},
-    {"Band", 40, K::Int32},
-    {"OperatingMode", 44, K::Int32},
-    {"RSSI", 48, K::Int16},
-    {"Encrypted", 52, K::Int32},
-    {"Authentication", 56, K::UInt32},
-    {"Encryption", 60, K::UInt32},
-    {"CCX", 68, K::UInt32},
+    {"SSID", 0, K::NarrowText, 33},    {"BSSID", 33, K::MacAddress},  {"Band", 40, K::Int32},
+    {"OperatingMode", 44, K::Int32},   {"RSSI", 48, K::Int16},        {"Encrypted", 52, K::Int32},
+    {"Authentication", 56, K::UInt32}, {"Encryption", 60, K::UInt32}, {"CCX", 68, K::UInt32},
     {"Channel", 72, K::UInt16},
 };
 
 constexpr Field kProfileFields[] = {
-    {"ProfileName", 4, K::Utf16Text, 64},
-    {"SSID", 132, K::NarrowText, 76},
-    {"OpMode", 208, K::UInt32},
-    {"AuthMode", 216, K::Int32},
-    {"EncMode", 224, K::Int32},
-    {"Dot1xEnabled", 280, K::UInt32},
+    {"ProfileName", 4, K::Utf16Text, 64}, {"SSID", 132, K::NarrowText, 76}, {"OpMode", 208, K::UInt32},
+    {"AuthMode", 216, K::Int32},          {"EncMode", 224, K::Int32},       {"Dot1xEnabled", 280, K::UInt32},
     {"Dot1xAlgorithm", 284, K::Int32},
 };
 
 constexpr Field kFeatureFields[] = {
-    {"AntennaDiversity", 0, K::Int32},   {"BeaconInterval", 4, K::Int32},
-    {"FragThreshold", 8, K::Int32},      {"RTSThreshold", 12, K::Int32},
-    {"SweepTable", 16, K::Int32},        {"APTable", 20, K::Int32},
-    {"PeerTable", 24, K::Int32},         {"RadioState", 28, K::Int32},
-    {"Preamble", 32, K::Int32},          {"QOS", 36, K::Int32},
-    {"AutoExclude", 40, K::Int32},       {"EoU", 44, K::Int32},
-    {"CCXv1", 48, K::Int32},             {"CCXv2", 52, K::Int32},
-    {"CCXv3", 56, K::Int32},             {"CCXv4", 60, K::Int32},
-    {"Band802.11d", 64, K::Int32},       {"Band802.11WME", 68, K::Int32},
-    {"Band802.11e", 72, K::Int32},       {"Band802.11h", 76, K::Int32},
+    {"AntennaDiversity", 0, K::Int32},
+    {"BeaconInterval", 4, K::Int32},
+    {"FragThreshold", 8, K::Int32},
+    {"RTSThreshold", 12, K::Int32},
+    {"SweepTable", 16, K::Int32},
+    {"APTable", 20, K::Int32},
+    {"PeerTable", 24, K::Int32},
+    {"RadioState", 28, K::Int32},
+    {"Preamble", 32, K::Int32},
+    {"QOS", 36, K::Int32},
+    {"AutoExclude", 40, K::Int32},
+    {"EoU", 44, K::Int32},
+    {"CCXv1", 48, K::Int32},
+    {"CCXv2", 52, K::Int32},
+    {"CCXv3", 56, K::Int32},
+    {"CCXv4", 60, K::Int32},
+    {"Band802.11d", 64, K::Int32},
+    {"Band802.11WME", 68, K::Int32},
+    {"Band802.11e", 72, K::Int32},
+    {"Band802.11h", 76, K::Int32},
     {"Band802.11hRadarDetection", 80, K::Int32},
-    {"Band802.11TGk", 84, K::Int32},     {"Band802.11TGj", 88, K::Int32},
-    {"IBSSControl", 92, K::Int32},       {"PowerMode", 112, K::Int32},
-    {"AutoPSP", 116, K::Int32},          {"PowerSource", 120, K::Int32},
-    {"BSSTxPowerControl", 124, K::Int32}, {"IBSSTxPowerControl", 128, K::Int32},
-    {"WEP", 132, K::Int32},              {"Band802.1X", 136, K::Int32},
-    {"LEAP", 140, K::Int32},             {"TKIP", 144, K::Int32},
-    {"AES", 148, K::Int32},              {"HWRadioSwitch", 152, K::Int32},
-    {"HWWOWL", 156, K::Int32},           {"Band802.11a", 164, K::Int32},
-    {"Band802.11b", 168, K::Int32},      {"Band802.11g", 172, K::Int32},
+    {"Band802.11TGk", 84, K::Int32},
+    {"Band802.11TGj", 88, K::Int32},
+    {"IBSSControl", 92, K::Int32},
+    {"PowerMode", 112, K::Int32},
+    {"AutoPSP", 116, K::Int32},
+    {"PowerSource", 120, K::Int32},
+    {"BSSTxPowerControl", 124, K::Int32},
+    {"IBSSTxPowerControl", 128, K::Int32},
+    {"WEP", 132, K::Int32},
+    {"Band802.1X", 136, K::Int32},
+    {"LEAP", 140, K::Int32},
+    {"TKIP", 144, K::Int32},
+    {"AES", 148, K::Int32},
+    {"HWRadioSwitch", 152, K::Int32},
+    {"HWWOWL", 156, K::Int32},
+    {"Band802.11a", 164, K::Int32},
+    {"Band802.11b", 168, K::Int32},
+    {"Band802.11g", 172, K::Int32},
 };
 
 constexpr Field kDeviceFields[] = {
@@ -95,11 +104,8 @@ constexpr Field kVersionFields[] = {
 };
 
 constexpr Field kSignalFields[] = {
-    {"Quality", 0, K::Int32},
-    {"RSSI", 4, K::Int32},
-    {"PctMissedBeacons", 16, K::UInt32},
-    {"PctTxRetries", 20, K::UInt32},
-    {"CRCUL_ERRORs", 24, K::UInt32},
+    {"Quality", 0, K::Int32},        {"RSSI", 4, K::Int32},           {"PctMissedBeacons", 16, K::UInt32},
+    {"PctTxRetries", 20, K::UInt32}, {"CRCUL_ERRORs", 24, K::UInt32},
 };
 
 constexpr Field kPowerSaveFields[] = {
@@ -118,28 +124,19 @@ constexpr Field kCcxVersionFields[] = {
 };
 
 constexpr Field kTcpipFields[] = {
-    {"DHCPEnabled", 0, K::Int32},
-    {"AutoDnsEnabled", 4, K::Int32},
-    {"DHCPforWINS", 8, K::Int32},
-    {"IPAddress", 12, K::Utf16Text, 25},
-    {"SubnetMask", 62, K::Utf16Text, 25},
-    {"DefaultGateway", 112, K::Utf16Text, 25},
-    {"DHCPServer", 162, K::Utf16Text, 25},
-    {"DHCPSubnetMask", 212, K::Utf16Text, 25},
-    {"PrimaryDNS", 262, K::Utf16Text, 25},
-    {"SecondaryDNS", 312, K::Utf16Text, 25},
-    {"PrimaryWINS", 362, K::Utf16Text, 25},
-    {"SecondaryWINS", 412, K::Utf16Text, 25},
-    {"Domain", 462, K::Utf16Text, 25},
-    {"ScopeID", 512, K::Utf16Text, 30},
+    {"DHCPEnabled", 0, K::Int32},           {"AutoDnsEnabled", 4, K::Int32},
+    {"DHCPforWINS", 8, K::Int32},           {"IPAddress", 12, K::Utf16Text, 25},
+    {"SubnetMask", 62, K::Utf16Text, 25},   {"DefaultGateway", 112, K::Utf16Text, 25},
+    {"DHCPServer", 162, K::Utf16Text, 25},  {"DHCPSubnetMask", 212, K::Utf16Text, 25},
+    {"PrimaryDNS", 262, K::Utf16Text, 25},  {"SecondaryDNS", 312, K::Utf16Text, 25},
+    {"PrimaryWINS", 362, K::Utf16Text, 25}, {"SecondaryWINS", 412, K::Utf16Text, 25},
+    {"Domain", 462, K::Utf16Text, 25},      {"ScopeID", 512, K::Utf16Text, 30},
 };
 
 constexpr Field kIbssPreferenceFields[] = {
-    {"Band", 0, K::UInt32},           {"ChannelA", 4, K::UInt32},
-    {"ChannelADefault", 8, K::UInt32}, {"ChannelAMask", 12, K::UInt32},
-    {"ChannelB", 16, K::UInt32},      {"ChannelBDefault", 20, K::UInt32},
-    {"ChannelBMask", 24, K::UInt32},  {"ChannelGMask", 28, K::UInt32},
-    {"ChannelJMask", 32, K::UInt32},
+    {"Band", 0, K::UInt32},          {"ChannelA", 4, K::UInt32},      {"ChannelADefault", 8, K::UInt32},
+    {"ChannelAMask", 12, K::UInt32}, {"ChannelB", 16, K::UInt32},     {"ChannelBDefault", 20, K::UInt32},
+    {"ChannelBMask", 24, K::UInt32}, {"ChannelGMask", 28, K::UInt32}, {"ChannelJMask", 32, K::UInt32},
 };
 
 constexpr Field kTxRxFields[] = {

@@ -13,13 +13,13 @@ enum class FieldKind {
   UInt16,
   Int32,
   UInt32,
-  Bytes,        // count unsigned 8-bit numbers
-  Int32s,       // count signed 32-bit numbers
-  UInt32s,      // count unsigned 32-bit numbers
-  Utf16Text,    // count UTF-16 units, zero-terminated when it is shorter
-  NarrowText,   // count bytes, one per character U+0000..U+00FF
-  MacAddress,   // "00:A0:C9:01:02:03"
-  Guid,         // "{01234567-89AB-CDEF-0123-456789ABCDEF}"
+  Bytes,       // count unsigned 8-bit numbers
+  Int32s,      // count signed 32-bit numbers
+  UInt32s,     // count unsigned 32-bit numbers
+  Utf16Text,   // count UTF-16 units, zero-terminated when it is shorter
+  NarrowText,  // count bytes, one per character U+0000..U+00FF
+  MacAddress,  // "00:A0:C9:01:02:03"
+  Guid,        // "{01234567-89AB-CDEF-0123-456789ABCDEF}"
 };
 
 struct Field {

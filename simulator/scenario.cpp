@@ -20,10 +20,9 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kIntegerFunctions[] = {
-    "IsAdapterSupported",     "GetHwRadioState",       "Get802_1xState",
-    "GetAuthenticationStatus", "GetAssociationStatus", "GetProtocolPreference",
-    "GetConnectionPreference", "GetCcxTpcPower",        "IsTcpIpInstalledAndBound",
-    "GetSupportedRates",       "GetIbssTxPower",
+    "IsAdapterSupported",       "GetHwRadioState",       "Get802_1xState",          "GetAuthenticationStatus",
+    "GetAssociationStatus",     "GetProtocolPreference", "GetConnectionPreference", "GetCcxTpcPower",
+    "IsTcpIpInstalledAndBound", "GetSupportedRates",     "GetIbssTxPower",
 };
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
@@ -82,7 +81,7 @@ std::uint8_t HexByte(const std::string& text, std::size_t at, const std::string&
   std::uint8_t byte = 0;
   for (std::size_t k = 0; k < 2; ++k) {
     const char c = text[at + k];
-    const int digit = c >= '0' && c <= '9' ? c - '0'
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
                                              : -1;
@@ -108,23 +107,22 @@ std::array<std::uint8_t, 6> MacAddress(const json& value, const std::string& whe
 std::array<std::uint8_t, 16> Guid(const json& value, const std::string& where) {
   const std::string text = value.get<std::string>();
   constexpr std::size_t kDigits[] = {1, 3, 5, 7, 10, 12, 15, 17, 20, 22, 25, 27, 29, 31, 33, 35};
-  if (text.size() != 38 || text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' ||
-      text[24] != '-' || text[37] != '}') {
+  if (text.size() != 38 || text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-' ||
+      text[37] != '}') {
     Fail(where, "a GUID is written {01234567-89AB-CDEF-0123-456789ABCDEF}");
   }
   std::array<std::uint8_t, 16> written{};
   for (std::size_t i = 0; i < 16; ++i) written[i] = HexByte(text, kDigits[i], where);
-  return {written[3], written[2], written[1], written[0], written[5], written[4],
-          written[7], written[6], written[8], written[9], written[10], written[11],
-          written[12], written[13], written[14], written[15]};
+  return {written[3], written[2], written[1],  written[0],  written[5],  written[4],  written[7],  written[6],
+          written[8], written[9], written[10], written[11], written[12], written[13], written[14], written[15]};
 }
 
 void Put(std::vector<std::uint8_t>& record, std::size_t offset, std::uint64_t value, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) record[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-void PutNumbers(std::vector<std::uint8_t>& record, const Field& field, const json& value,
-                std::size_t width, const std::string& where) {
+void PutNumbers(std::vector<std::uint8_t>& record, const Field& field, const json& value, std::size_t width,
+                const std::string& where) {
   if (!value.is_array() || value.size() > field.count) {
     Fail(where, "an array of at most " + std::to_string(field.count) + " numbers is expected");
   }
@@ -133,8 +131,7 @@ void PutNumbers(std::vector<std::uint8_t>& record, const Field& field, const jso
   }
 }
 
-void PutField(std::vector<std::uint8_t>& record, const Field& field, const json& value,
-              const std::string& where) {
+void PutField(std::vector<std::uint8_t>& record, const Field& field, const json& value, const std::string& where) {
   switch (field.kind) {
     case FieldKind::Int16:
     case FieldKind::UInt16:
@@ -202,8 +199,7 @@ std::vector<std::uint8_t> Record(const json& object, const Layout& layout, const
 }
 
 std::uint32_t Result(const json& entry, const std::string& where) {
-  return entry.contains("result") ? static_cast<std::uint32_t>(Sized(entry["result"], 32, where + ".result"))
-                                  : 0;
+  return entry.contains("result") ? static_cast<std::uint32_t>(Sized(entry["result"], 32, where + ".result")) : 0;
 }
 
 Answer ParseAnswer(const std::string& function, const json& entry, const std::string& where) {
@@ -220,8 +216,7 @@ Answer ParseAnswer(const std::string& function, const json& entry, const std::st
     const json networks = entry.value("networks", json::array());
     if (!networks.is_array()) Fail(where + ".networks", "an array is expected");
     answer.record.resize(4);
-    const std::uint64_t count =
-        entry.contains("count") ? Sized(entry["count"], 32, where + ".count") : networks.size();
+    const std::uint64_t count = entry.contains("count") ? Sized(entry["count"], 32, where + ".count") : networks.size();
     Put(answer.record, 0, count, 4);
     for (std::size_t i = 0; i < networks.size(); ++i) {
       const auto network = Record(networks[i], kNetworkLayout, where + ".networks[" + std::to_string(i) + "]", {});
@@ -280,7 +275,8 @@ const Answer* AnswerOf(const std::vector<SimulatedAdapter>& adapters, Matches ma
 }  // namespace
 
 const Answer* Scenario::Find(std::uint32_t adapterId, std::string_view function) const {
-  return AnswerOf(adapters, [&](const SimulatedAdapter& adapter) { return adapter.id == adapterId; }, function);
+  return AnswerOf(
+      adapters, [&](const SimulatedAdapter& adapter) { return adapter.id == adapterId; }, function);
 }
 
 const Answer* Scenario::FindByMac(const std::uint8_t* mac, std::string_view function) const {

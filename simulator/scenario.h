@@ -41,8 +41,8 @@ inline constexpr std::uint32_t kBadRequest = 0x80045202;  // request header or o
 
 struct Answer {
   std::uint32_t result = 0;
-  std::int32_t value = 0;             // the integer-returning functions
-  std::vector<std::uint8_t> record;   // the record, or the scan list's image
+  std::int32_t value = 0;                              // the integer-returning functions
+  std::vector<std::uint8_t> record;                    // the record, or the scan list's image
   std::shared_ptr<const MappingEndCopy> atMappingEnd;  // the list handed out instead, when set
 };
 

@@ -26,8 +26,8 @@ std::wstring ScenarioPath() {
 // runtime's locale, whose guards leave a record of the threads library, with
 // two handles, behind for the calling thread at every unload.
 std::optional<std::string> ReadWholeFile(const std::wstring& path) {
-  const wifi::platform::win32::UniqueFileHandle file(CreateFileW(
-      path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const wifi::platform::win32::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   std::string bytes;
   char chunk[4096];

@@ -19,8 +19,7 @@ using solvi::kNoAnswer;
 using solvi::Request;
 
 bool RequestIs(const Request* request, std::uint32_t size) {
-  return request != nullptr && request->interfaceCode == solvi::kInterfaceCode &&
-         request->recordSize == size;
+  return request != nullptr && request->interfaceCode == solvi::kInterfaceCode && request->recordSize == size;
 }
 
 std::uint32_t AnswerInteger(const Answer* answer, std::int32_t* value) {
@@ -34,8 +33,7 @@ std::uint32_t Integer(std::string_view function, std::uint32_t adapterId, std::i
   return AnswerInteger(ActiveScenario().Find(adapterId, function), value);
 }
 
-std::uint32_t Record(std::string_view function, std::uint32_t adapterId, Request* request,
-                     void* record) {
+std::uint32_t Record(std::string_view function, std::uint32_t adapterId, Request* request, void* record) {
   const solvi::Layout* layout = solvi::RecordLayout(function);
   if (layout == nullptr || record == nullptr || !RequestIs(request, static_cast<std::uint32_t>(layout->size))) {
     return kBadRequest;

@@ -78,8 +78,8 @@ void AddMember(zipFile zip, const Member& member, ArchiveProgress& done,
   if (!in) throw Failure("cannot read " + Shown(member.path));
   const zip_fileinfo info = InfoFor(member.path);
   if (zipOpenNewFileInZip4_64(zip, member.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                              0, 0, kUtf8Names, member.size >= kZip64From ? 1 : 0) != ZIP_OK) {
+                              Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                              kUtf8Names, member.size >= kZip64From ? 1 : 0) != ZIP_OK) {
     throw Failure("cannot add " + member.name + " to the archive");
   }
   std::vector<char> piece(kPiece);

@@ -9,9 +9,9 @@
 namespace ulhost {
 
 struct ArchiveProgress {
-  std::size_t files = 0;        // members finished
+  std::size_t files = 0;  // members finished
   std::size_t totalFiles = 0;
-  std::uintmax_t bytes = 0;     // of the members' contents, read so far
+  std::uintmax_t bytes = 0;  // of the members' contents, read so far
   std::uintmax_t totalBytes = 0;
 };
 

@@ -40,7 +40,7 @@ struct BundleRun {
   std::vector<BundleFile> files;
   std::vector<Finding> findings;
   std::optional<RedactionNote> redaction;  // set for a redacted bundle
-  std::string failure;  // why the bundle is incomplete; empty when it is not
+  std::string failure;                     // why the bundle is incomplete; empty when it is not
 };
 
 std::string SummaryText(const BundleRun& run, const std::filesystem::path& folder);

@@ -18,8 +18,8 @@ std::string FindingLines(const std::vector<Finding>& findings) {
   if (findings.empty()) return Line("Findings:", "none: nothing in the report points to a problem");
   std::size_t serious = 0;
   for (const Finding& finding : findings) serious += finding.severity == Severity::Serious ? 1 : 0;
-  std::string out = Line("Findings:", std::to_string(findings.size()) + " (" + std::to_string(serious) +
-                                          " serious, " + std::to_string(findings.size() - serious) + " warning" +
+  std::string out = Line("Findings:", std::to_string(findings.size()) + " (" + std::to_string(serious) + " serious, " +
+                                          std::to_string(findings.size() - serious) + " warning" +
                                           (findings.size() - serious == 1 ? "" : "s") + ")");
   for (const Finding& finding : findings) {
     out += "  [" + std::string(SeverityName(finding.severity)) + "] " +
@@ -36,7 +36,8 @@ std::string RedactionLines(const RedactionNote& note) {
              std::to_string(kind.places) + (kind.places == 1 ? " place)" : " places)");
   }
   return Line("Redacted:", kinds.empty() ? "nothing found" : kinds) + "  pseudonym key: " +
-         (note.keyFromFile ? "from --redact-key, shared with the bundles made with it" : "random, for this bundle only") +
+         (note.keyFromFile ? "from --redact-key, shared with the bundles made with it"
+                           : "random, for this bundle only") +
          "; " + std::to_string(note.leftOut) + " file" + (note.leftOut == 1 ? "" : "s") + " left out as not text\n";
 }
 
@@ -47,11 +48,10 @@ std::string SummaryText(const BundleRun& run, const std::filesystem::path& folde
                                         : "Wi-Fi support bundle: INCOMPLETE: " + run.failure + "\n";
   if (run.haveReport) out += FindingLines(run.findings);
   if (run.redaction) out += RedactionLines(*run.redaction);
-  out += Line("Provider:",
-              wifi::Utf16ToUtf8(run.providerName) + " (" + wifi::Utf16ToUtf8(run.providerPath) + ")");
+  out += Line("Provider:", wifi::Utf16ToUtf8(run.providerName) + " (" + wifi::Utf16ToUtf8(run.providerPath) + ")");
   char timing[96];
-  std::snprintf(timing, sizeof timing, " in %.2f s, %d GenerateReport call%s", run.seconds,
-                run.calls, run.calls == 1 ? "" : "s");
+  std::snprintf(timing, sizeof timing, " in %.2f s, %d GenerateReport call%s", run.seconds, run.calls,
+                run.calls == 1 ? "" : "s");
   out += Line("Collected:", run.started + timing);
   if (!run.haveReport) {
     out += Line("Report:", "none");
@@ -62,8 +62,7 @@ std::string SummaryText(const BundleRun& run, const std::filesystem::path& folde
   }
 
   if (run.haveReport) {
-    std::string adapters = run.facts.noAdapter ? "none (no adapter list)"
-                                               : std::to_string(run.facts.adapters.size());
+    std::string adapters = run.facts.noAdapter ? "none (no adapter list)" : std::to_string(run.facts.adapters.size());
     out += Line("Adapters:", adapters);
     for (std::size_t i = 0; i < run.facts.adapters.size(); ++i) {
       const AdapterFacts& adapter = run.facts.adapters[i];
@@ -84,8 +83,8 @@ std::string SummaryText(const BundleRun& run, const std::filesystem::path& folde
 
   std::size_t collected = 0;
   for (const BundleFile& file : run.files) collected += file.collected() ? 1 : 0;
-  out += Line("Files:", std::to_string(collected) + " collected, " +
-                            std::to_string(run.files.size() - collected) + " not collected");
+  out += Line("Files:", std::to_string(collected) + " collected, " + std::to_string(run.files.size() - collected) +
+                            " not collected");
   for (const BundleFile& file : run.files) {
     if (file.leftOut) {
       out += "  left out: " + wifi::Utf16ToUtf8(file.original) + " (" + file.problem + ")\n";

@@ -50,8 +50,8 @@ std::string Describe(const OfferedCapability& offered, const CapabilitySet& set)
   if (IsCommand(offered)) {
     const auto parts = SplitRefPath(offered.capability.meta->refPath);
     if (offered.value == u"1") {
-      return line + ": runs its on-command " +
-             (parts.empty() ? "(none)" : "\"" + wifi::Utf16ToUtf8(parts[0]) + "\"") + "\n";
+      return line + ": runs its on-command " + (parts.empty() ? "(none)" : "\"" + wifi::Utf16ToUtf8(parts[0]) + "\"") +
+             "\n";
     }
     return line + ": runs its off-command " +
            (parts.size() < 2 ? "(none)" : "\"" + wifi::Utf16ToUtf8(parts[1]) + "\"") + "\n";
@@ -104,8 +104,7 @@ int RunApply(const Options& options) {
   std::string out = "Asked the provider for:\n";
   for (const std::u16string& name : names) out += Describe(*changed.Find(name), changed);
   if (sent.size() > names.size()) {
-    out += "(sent with " + std::to_string(sent.size() - names.size()) +
-           " capabilities they depend on, unchanged)\n";
+    out += "(sent with " + std::to_string(sent.size() - names.size()) + " capabilities they depend on, unchanged)\n";
   }
   Write(Stream::Out, out);
   return kExitSuccess;

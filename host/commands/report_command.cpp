@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 // Room for a report when the configuration gives no estimate.
 constexpr std::uint64_t kDefaultEstimate = 64 * 1024;
 
-
 std::string Shown(const fs::path& path) { return wifi::Utf16ToUtf8(path.u16string()); }
 
 std::string XmlDocument(std::u16string_view report) {
@@ -47,8 +46,8 @@ void MarkStart(BundleRun& run) {
   SYSTEMTIME now;
   GetSystemTime(&now);
   char text[40];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u UTC", now.wYear, now.wMonth, now.wDay,
-                now.wHour, now.wMinute, now.wSecond);
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u UTC", now.wYear, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond);
   run.started = text;
   std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", now.wYear, now.wMonth, now.wDay, now.wHour,
                 now.wMinute, now.wSecond);

@@ -80,9 +80,10 @@ int Watch(const Options& options, WatchClock& clock) {
   // system's time only says where they start.
   const Span origin = clock.Now();
   const std::uint64_t startUnits = SystemTimeNow();
-  const auto utcAt = [&](Span since) { return IsoUtc(startUnits + static_cast<std::uint64_t>(since.count()) * 10'000); };
-  WatchWindow window{utcAt(Span(0)),
-                     loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName,
+  const auto utcAt = [&](Span since) {
+    return IsoUtc(startUnits + static_cast<std::uint64_t>(since.count()) * 10'000);
+  };
+  WatchWindow window{utcAt(Span(0)), loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName,
                      options.watchEvery, options.watchFor};
   WatchRecorder recorder(folder, window);
   LiveLines lines(Stream::Error, options.watchFor);

@@ -9,9 +9,7 @@
 namespace ulhost {
 namespace {
 
-HANDLE Handle(Stream stream) {
-  return GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-}
+HANDLE Handle(Stream stream) { return GetStdHandle(stream == Stream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
 
 }  // namespace
 
@@ -34,8 +32,7 @@ void Write(Stream stream, std::string_view utf8) {
   }
   while (!utf8.empty()) {
     DWORD written = 0;
-    if (!WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) ||
-        written == 0) {
+    if (!WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) || written == 0) {
       return;
     }
     utf8.remove_prefix(written);

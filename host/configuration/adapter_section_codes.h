@@ -9,7 +9,7 @@
 namespace ulhost {
 
 inline constexpr std::array<std::u16string_view, 17> kAdapterSectionCodes = {
-    u"GAI", u"GDI", u"GAC", u"GVI", u"GAF", u"GCI", u"GPS", u"GSP", u"GCCX", u"TCPIPINFO", u"TCPIPBOUND",
-    u"IBSSPREF", u"SUPRATES", u"IBSSPOWER", u"TXRXSTAT", u"ASSOCSTAT", u"SCANLIST"};
+    u"GAI",       u"GDI",        u"GAC",      u"GVI",      u"GAF",       u"GCI",      u"GPS",       u"GSP",     u"GCCX",
+    u"TCPIPINFO", u"TCPIPBOUND", u"IBSSPREF", u"SUPRATES", u"IBSSPOWER", u"TXRXSTAT", u"ASSOCSTAT", u"SCANLIST"};
 
 }  // namespace ulhost

@@ -16,15 +16,33 @@ static_assert(sizeof(XML_Char) == sizeof(char16_t), "expat's 16-bit character bu
 // The elements of the format; any other element is markup inside the text
 // being collected, and its own text joins that text.
 enum class Tag : std::uint8_t {
-  Providers, Provider, Dll, Name, DisplayName, Key, EstimatedReportSize, InitialWait,
-  Capabilities, Capability, Value, DefaultValue, GroupName, Visibility, MetaData,
-  DataType, Reference, RefPath, DependentTag, Min, Max,  // the metadata's own, in this order
+  Providers,
+  Provider,
+  Dll,
+  Name,
+  DisplayName,
+  Key,
+  EstimatedReportSize,
+  InitialWait,
+  Capabilities,
+  Capability,
+  Value,
+  DefaultValue,
+  GroupName,
+  Visibility,
+  MetaData,
+  DataType,
+  Reference,
+  RefPath,
+  DependentTag,
+  Min,
+  Max,  // the metadata's own, in this order
   Other,
 };
 constexpr std::array<std::u16string_view, static_cast<std::size_t>(Tag::Other)> kTagNames = {
-    u"Providers", u"Provider", u"DLL", u"Name", u"DisplayName", u"Key", u"EstimatedReportSize", u"InitialWait",
-    u"Capabilities", u"Capability", u"Value", u"DefaultValue", u"GroupName", u"Visibility", u"MetaData",
-    u"DataType", u"Reference", u"RefPath", u"DependentTag", u"Min", u"Max"};
+    u"Providers",   u"Provider",     u"DLL",        u"Name",    u"DisplayName",  u"Key",       u"EstimatedReportSize",
+    u"InitialWait", u"Capabilities", u"Capability", u"Value",   u"DefaultValue", u"GroupName", u"Visibility",
+    u"MetaData",    u"DataType",     u"Reference",  u"RefPath", u"DependentTag", u"Min",       u"Max"};
 
 Tag TagNamed(const XML_Char* name) {
   const std::u16string_view text(reinterpret_cast<const char16_t*>(name));
@@ -201,7 +219,8 @@ void Reader::End(Tag tag) {
     case Tag::Capability:
       inCapability_ = false;
       if (root != Root::Capability && capabilities && capability_) {
-        if (const std::optional<CapabilityMeta> built = capability_->meta) CopyMeta(capability_->meta.emplace(), *built);
+        if (const std::optional<CapabilityMeta> built = capability_->meta)
+          CopyMeta(capability_->meta.emplace(), *built);
         capabilities->push_back(std::move(*capability_));
         capability_.reset();
       }

@@ -19,8 +19,8 @@ enum class FieldKind {
 };
 
 struct FieldSpec {
-  std::string_view key;      // report.json
-  std::string_view label;    // report.html
+  std::string_view key;    // report.json
+  std::string_view label;  // report.html
   std::u16string_view element;
   FieldKind kind;
 };

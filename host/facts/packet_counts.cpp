@@ -20,7 +20,8 @@ PacketCounts ReadPacketCounts(const XmlElement& adapter) {
   counts.directed = Pair(stats, u"Directed");
   counts.nonDirected = Pair(stats, u"Non-Directed");
   for (const XmlElement* group : stats->Children(u"Rate")) {
-    counts.rates.push_back({Integer(group->ChildText(u"Rate")), Pair(group, u"Directed"), Pair(group, u"Non-Directed")});
+    counts.rates.push_back({Integer(group->ChildText(u"Rate")), Pair(group, u"Directed"),
+                            Pair(group, u"Non-Directed")});
   }
   return counts;
 }

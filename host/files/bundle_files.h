@@ -11,14 +11,14 @@
 namespace ulhost {
 
 struct BundleFile {
-  bool styleSheet = false;      // "RC_XSLT_TAG" rather than "RC_FILE_TAG"
-  bool cleanup = false;         // CLEANUP="1": the provider made it for this report
-  std::u16string original;      // the path as the report names it
-  std::u16string bundleName;    // under files/, empty unless collected
+  bool styleSheet = false;    // "RC_XSLT_TAG" rather than "RC_FILE_TAG"
+  bool cleanup = false;       // CLEANUP="1": the provider made it for this report
+  std::u16string original;    // the path as the report names it
+  std::u16string bundleName;  // under files/, empty unless collected
   std::uintmax_t size = 0;
-  bool removed = false;         // the original was deleted after the copy
-  std::string problem;          // "missing", or why it could not be copied or removed
-  bool leftOut = false;         // not text, so not in a redacted bundle
+  bool removed = false;  // the original was deleted after the copy
+  std::string problem;   // "missing", or why it could not be copied or removed
+  bool leftOut = false;  // not text, so not in a redacted bundle
   bool collected() const { return !bundleName.empty(); }
 };
 

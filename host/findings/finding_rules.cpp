@@ -34,7 +34,8 @@ bool Is24GHz(long long channel) { return channel >= 1 && channel <= 14; }
 void FailedSections(const XmlElement& element, const std::u16string& where, std::vector<std::u16string>& out) {
   for (const XmlElement& child : element.children) {
     if (child.name == u"UL_ERROR") {
-      std::u16string named = where.empty() ? child.name : where + (child.text.empty() ? u"" : u" (" + child.text + u")");
+      std::u16string named =
+          where.empty() ? child.name : where + (child.text.empty() ? u"" : u" (" + child.text + u")");
       if (std::find(out.begin(), out.end(), named) == out.end()) out.push_back(std::move(named));
     } else {
       FailedSections(child, where.empty() ? child.name : where + u" / " + child.name, out);
@@ -102,14 +103,16 @@ const AdapterRule kAdapterRules[] = {
            skippedSelf = true;
            continue;
          }
-         if (network.channel && Is24GHz(*network.channel) && std::llabs(*network.channel - channel) <= kOverlapChannels) {
+         if (network.channel && Is24GHz(*network.channel) &&
+             std::llabs(*network.channel - channel) <= kOverlapChannels) {
            ++others;
          }
        }
        if (others < kCrowdedFrom) return std::nullopt;
        return "connected to " + U8(s.link.network->bssid) + " on channel " + std::to_string(channel) + "; " +
-              std::to_string(others) + " other networks on channels " + std::to_string(std::max(1LL, channel - kOverlapChannels)) +
-              " to " + std::to_string(std::min(14LL, channel + kOverlapChannels));
+              std::to_string(others) + " other networks on channels " +
+              std::to_string(std::max(1LL, channel - kOverlapChannels)) + " to " +
+              std::to_string(std::min(14LL, channel + kOverlapChannels));
      }},
     {"many-tx-retries", Severity::Warning, "Many transmissions are retried (above 20 %): interference or a weak link.",
      [](const AdapterSubject& s) -> Evidence {
@@ -138,7 +141,8 @@ const AdapterRule kAdapterRules[] = {
        if (tcpip == nullptr || !NoAddress(tcpip->ChildText(u"IPAddress"))) return std::nullopt;
        return "TCPIPInfo IPAddress \"" + U8(tcpip->ChildText(u"IPAddress")) + "\"";
      }},
-    {"no-gateway", Severity::Warning, "The adapter has no default gateway: nothing beyond the local network is reachable.",
+    {"no-gateway", Severity::Warning,
+     "The adapter has no default gateway: nothing beyond the local network is reachable.",
      [](const AdapterSubject& s) -> Evidence {
        const XmlElement* tcpip = Tcpip(s);
        if (tcpip == nullptr || !NoAddress(tcpip->ChildText(u"DefaultGateway"))) return std::nullopt;
@@ -180,7 +184,8 @@ const BundleRule kBundleRules[] = {
      [](const BundleEvidence& b) -> Evidence {
        std::string evidence;
        for (const BundleFile& file : b.files) {
-         if (!file.collected() && !file.leftOut) evidence += (evidence.empty() ? "" : "; ") + U8(file.original) + " (" + file.problem + ")";
+         if (!file.collected() && !file.leftOut)
+           evidence += (evidence.empty() ? "" : "; ") + U8(file.original) + " (" + file.problem + ")";
        }
        return evidence.empty() ? Evidence() : evidence;
      }},
@@ -203,8 +208,8 @@ std::vector<Finding> FindFindings(const BundleEvidence& bundle) {
       const AdapterSubject subject{*adapter, ReadLinkFacts(*adapter), ReadScanNetworks(*adapter)};
       for (const AdapterRule& rule : kAdapterRules) {
         if (Evidence evidence = rule.condition(subject)) {
-          findings.push_back(
-              {rule.name, rule.severity, rule.message, std::move(*evidence), index, AdapterTitle(*adapter, index)});
+          findings.push_back({rule.name, rule.severity, rule.message, std::move(*evidence), index,
+                              AdapterTitle(*adapter, index)});
         }
       }
       ++index;

@@ -15,10 +15,10 @@ namespace ulhost {
 enum class Severity { Serious, Warning };
 
 struct Finding {
-  std::string_view rule;      // the rule's name, for machines: "very-weak-signal"
+  std::string_view rule;  // the rule's name, for machines: "very-weak-signal"
   Severity severity;
-  std::string_view message;   // the rule's message, for people
-  std::string evidence;       // the facts it stands on, as the report has them
+  std::string_view message;            // the rule's message, for people
+  std::string evidence;                // the facts it stands on, as the report has them
   std::optional<std::size_t> adapter;  // counted from 0; none for the bundle as a whole
   std::u16string adapterTitle;
 };

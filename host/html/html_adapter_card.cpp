@@ -135,15 +135,16 @@ void ScanSection(std::string& out, const XmlElement& adapter) {
     out += "<p class=\"hidden\">No networks seen.</p>";
     return;
   }
-  out += "<table class=\"scan\"><thead><tr><th>SSID</th><th>BSSID</th><th>Signal</th><th class=\"num\">dBm</th>"
-         "<th class=\"num\">Channel</th><th>Security</th></tr></thead><tbody>";
+  out +=
+      "<table class=\"scan\"><thead><tr><th>SSID</th><th>BSSID</th><th>Signal</th><th class=\"num\">dBm</th>"
+      "<th class=\"num\">Channel</th><th>Security</th></tr></thead><tbody>";
   std::map<long long, int> perChannel;
   for (const ScanNetwork& network : networks) {
     if (network.channel) ++perChannel[*network.channel];
-    out += "<tr class=\"network\">" + SsidCell(network.ssid) + "<td class=\"mono\">" + H(network.bssid) +
-           "</td><td>" + SignalBar(network.rssi) + "</td><td class=\"num rssi\">" +
-           (network.rssi ? Number(*network.rssi) : "") + "</td><td class=\"num\">" +
-           (network.channel ? Number(*network.channel) : "") + "</td><td>" + Security(network) + "</td></tr>";
+    out += "<tr class=\"network\">" + SsidCell(network.ssid) + "<td class=\"mono\">" + H(network.bssid) + "</td><td>" +
+           SignalBar(network.rssi) + "</td><td class=\"num rssi\">" + (network.rssi ? Number(*network.rssi) : "") +
+           "</td><td class=\"num\">" + (network.channel ? Number(*network.channel) : "") + "</td><td>" +
+           Security(network) + "</td></tr>";
   }
   out += "</tbody></table><div class=\"charts\">";
   ChannelCharts(out, perChannel);
@@ -216,6 +217,5 @@ void AdapterCard(std::string& out, const XmlElement& adapter, std::size_t index)
   FeatureChips(out, adapter);
   out += "</article>";
 }
-
 
 }  // namespace ulhost::html

@@ -14,9 +14,8 @@ constexpr int kChannels24[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr int kChannels5[] = {36,  40,  44,  48,  52,  56,  60,  64,  100, 104, 108, 112, 116,
                               120, 124, 128, 132, 136, 140, 144, 149, 153, 157, 161, 165};
 
-
-void ChannelChart(std::string& out, const char* title, std::vector<int> axis,
-                  const std::map<long long, int>& counts, bool fiveGhz) {
+void ChannelChart(std::string& out, const char* title, std::vector<int> axis, const std::map<long long, int>& counts,
+                  bool fiveGhz) {
   for (const auto& [channel, count] : counts) {
     if ((channel > 14) == fiveGhz && std::find(axis.begin(), axis.end(), channel) == axis.end()) {
       axis.push_back(static_cast<int>(channel));
@@ -59,9 +58,9 @@ std::string SignalBar(std::optional<long long> rssi) {
   const char* colour = *rssi >= -60 ? "#1f8a4c" : *rssi >= -75 ? "#c98a12" : "#c23b32";
   return "<svg width=\"124\" height=\"12\" viewBox=\"0 0 124 12\" role=\"img\" aria-label=\"" + Number(*rssi) +
          " dBm\"><rect x=\"0\" y=\"2\" width=\"120\" height=\"8\" rx=\"4\" fill=\"#e8ecf3\"/><rect x=\"0\" y=\"2\" "
-         "width=\"" + std::to_string(std::max(width, 2)) + "\" height=\"8\" rx=\"4\" fill=\"" + colour + "\"/></svg>";
+         "width=\"" +
+         std::to_string(std::max(width, 2)) + "\" height=\"8\" rx=\"4\" fill=\"" + colour + "\"/></svg>";
 }
-
 
 void ChannelCharts(std::string& out, const std::map<long long, int>& perChannel) {
   ChannelChart(out, "2.4 GHz channels", {std::begin(kChannels24), std::end(kChannels24)}, perChannel, false);
@@ -94,9 +93,11 @@ void RateChart(std::string& out, const XmlElement& adapter) {
   for (const Row& row : rows) most = std::max({most, row.tx, row.rx});
   const int rowHeight = 26, labelWidth = 80, barWidth = 860;
   const int height = static_cast<int>(rows.size()) * rowHeight + 8;
-  out += "<p class=\"legend\"><i style=\"background:var(--tx)\"></i>transmitted<i style=\"background:var(--rx)\">"
-         "</i>received</p><svg viewBox=\"0 0 " + std::to_string(labelWidth + barWidth + 90) + " " +
-         std::to_string(height) + "\" width=\"100%\" role=\"img\" aria-label=\"packets per rate\">";
+  out +=
+      "<p class=\"legend\"><i style=\"background:var(--tx)\"></i>transmitted<i style=\"background:var(--rx)\">"
+      "</i>received</p><svg viewBox=\"0 0 " +
+      std::to_string(labelWidth + barWidth + 90) + " " + std::to_string(height) +
+      "\" width=\"100%\" role=\"img\" aria-label=\"packets per rate\">";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int y = 4 + static_cast<int>(i) * rowHeight;
     out += "<text x=\"" + std::to_string(labelWidth - 8) + "\" y=\"" + std::to_string(y + 15) +
@@ -106,9 +107,9 @@ void RateChart(std::string& out, const XmlElement& adapter) {
       const int width = static_cast<int>(values[k] * barWidth / most);
       const int barY = y + 2 + k * 10;
       out += "<rect x=\"" + std::to_string(labelWidth) + "\" y=\"" + std::to_string(barY) + "\" width=\"" +
-             std::to_string(std::max(width, 1)) + "\" height=\"9\" rx=\"2\" fill=\"" + (k == 0 ? "#2563c9" : "#17a398") +
-             "\"/><text x=\"" + std::to_string(labelWidth + std::max(width, 1) + 4) + "\" y=\"" +
-             std::to_string(barY + 8) + "\">" + Number(values[k]) + "</text>";
+             std::to_string(std::max(width, 1)) + "\" height=\"9\" rx=\"2\" fill=\"" +
+             (k == 0 ? "#2563c9" : "#17a398") + "\"/><text x=\"" + std::to_string(labelWidth + std::max(width, 1) + 4) +
+             "\" y=\"" + std::to_string(barY + 8) + "\">" + Number(values[k]) + "</text>";
     }
   }
   out += "</svg></div>";

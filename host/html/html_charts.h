@@ -13,7 +13,6 @@ namespace ulhost::html {
 inline constexpr int kWeakestDbm = -100;
 inline constexpr int kStrongestDbm = -30;
 
-
 std::string SignalBar(std::optional<long long> rssi);
 // Networks per channel: one chart for 2.4 GHz, one for 5 GHz.
 void ChannelCharts(std::string& out, const std::map<long long, int>& perChannel);

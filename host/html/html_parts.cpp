@@ -54,5 +54,4 @@ std::string Badge(bool good, const std::string& text) {
 // A failed library call leaves an empty error element in its section.
 bool HasError(const XmlElement* section) { return section != nullptr && section->Child(u"UL_ERROR"); }
 
-
 }  // namespace ulhost::html

@@ -70,14 +70,13 @@ header.top .meta,header.top .meta b{color:#000}.card{box-shadow:none;break-insid
 main{max-width:none;padding:0}a{color:inherit;text-decoration:none}}
 )css";
 
-
 // A path segment of a link into files/: every byte that is not plainly safe
 // is percent-encoded, so a name cannot end the attribute or the path.
 std::string LinkPath(std::u16string_view name) {
   std::string out;
   for (const unsigned char c : wifi::Utf16ToUtf8(name)) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
       out += static_cast<char>(c);
     } else {
       char escaped[4];
@@ -102,8 +101,9 @@ void ProductPanels(std::string& out, const std::vector<ProductProperties>& produ
 void InstallationCard(std::string& out, const XmlElement& root) {
   const InstalledProducts installed = ReadInstalledProducts(root);
   if (installed.empty()) return;
-  out += "<section class=\"card\"><h2>Installation</h2><p class=\"sub\">What Windows Installer knows about the "
-         "wireless software.</p>";
+  out +=
+      "<section class=\"card\"><h2>Installation</h2><p class=\"sub\">What Windows Installer knows about the "
+      "wireless software.</p>";
   for (const UpgradeProducts& upgrade : installed.upgrades) {
     out += "<h3>Upgrade code <span class=\"mono\">" + H(upgrade.code) + "</span></h3><div class=\"grid\">";
     ProductPanels(out, upgrade.products);
@@ -133,8 +133,9 @@ void FilesCard(std::string& out, const std::vector<BundleFile>& files) {
     out += "<p class=\"hidden\">The report names no files.</p></section>";
     return;
   }
-  out += "<table class=\"files\"><thead><tr><th>Original path</th><th>In the bundle</th><th class=\"num\">Size</th>"
-         "<th>Note</th></tr></thead><tbody>";
+  out +=
+      "<table class=\"files\"><thead><tr><th>Original path</th><th>In the bundle</th><th class=\"num\">Size</th>"
+      "<th>Note</th></tr></thead><tbody>";
   for (const BundleFile& file : files) {
     out += "<tr><td class=\"mono\">" + H(file.original) + "</td><td class=\"mono\">";
     if (file.collected()) {
@@ -160,11 +161,12 @@ void FindingsCard(std::string& out, const std::vector<Finding>& findings) {
   out += "<ul>";
   for (const Finding& finding : findings) {
     const std::string severity(SeverityName(finding.severity));
-    out += "<li class=\"finding " + severity + "\" data-rule=\"" + std::string(finding.rule) + "\"><span class=\"badge " +
-           (finding.severity == Severity::Serious ? "bad" : "warn") + "\">" + severity + "</span> ";
+    out += "<li class=\"finding " + severity + "\" data-rule=\"" + std::string(finding.rule) +
+           "\"><span class=\"badge " + (finding.severity == Severity::Serious ? "bad" : "warn") + "\">" + severity +
+           "</span> ";
     if (finding.adapter) out += "<span class=\"where\">" + H(finding.adapterTitle) + ":</span> ";
-    out += EscapeHtml(finding.message) + "<div class=\"evidence mono\">" + EscapeHtml(std::string_view(finding.evidence)) +
-           "</div></li>";
+    out += EscapeHtml(finding.message) + "<div class=\"evidence mono\">" +
+           EscapeHtml(std::string_view(finding.evidence)) + "</div></li>";
   }
   out += "</ul></section>";
 }
@@ -182,27 +184,35 @@ void ErrorsCard(std::string& out, const ReportFacts& facts) {
 }  // namespace
 
 std::string RenderHtml(const BundleRun& run) {
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-                    "<title>Wi-Fi support report: " + H(run.providerName) + "</title><style>";
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+      "<title>Wi-Fi support report: " +
+      H(run.providerName) + "</title><style>";
   out += kStyle;
-  out += "</style></head><body><header class=\"top\"><div class=\"inner\"><h1>Wi-Fi support report</h1>"
-         "<div class=\"meta\">Provider <b>" + H(run.providerName) + "</b> &middot; collected <b>" +
-         EscapeHtml(std::string_view(run.started)) + "</b> &middot; ";
+  out +=
+      "</style></head><body><header class=\"top\"><div class=\"inner\"><h1>Wi-Fi support report</h1>"
+      "<div class=\"meta\">Provider <b>" +
+      H(run.providerName) + "</b> &middot; collected <b>" + EscapeHtml(std::string_view(run.started)) +
+      "</b> &middot; ";
   const std::size_t adapters = run.facts.adapters.size();
   out += "<b>" + std::to_string(adapters) + "</b> adapter" + (adapters == 1 ? "" : "s") + " &middot; <b>" +
          std::to_string(run.facts.errors.size()) + "</b> error" + (run.facts.errors.size() == 1 ? "" : "s") +
          "</div></div></header><main>";
 
   if (!run.failure.empty()) {
-    out += "<div class=\"banner bad\">This bundle is incomplete: " + EscapeHtml(std::string_view(run.failure)) + "</div>";
+    out +=
+        "<div class=\"banner bad\">This bundle is incomplete: " + EscapeHtml(std::string_view(run.failure)) + "</div>";
   }
   if (run.redaction) {
     std::string kinds;
-    for (const RedactionNote::Kind& kind : run.redaction->kinds) kinds += (kinds.empty() ? "" : ", ") + std::string(kind.name);
-    out += "<div class=\"banner warn\" id=\"redacted\">Redacted: personal data in this bundle stands replaced by "
-           "pseudonyms (" + EscapeHtml(std::string_view(kinds.empty() ? std::string("nothing was found") : kinds)) +
-           "); the same value has the same pseudonym throughout.</div>";
+    for (const RedactionNote::Kind& kind : run.redaction->kinds)
+      kinds += (kinds.empty() ? "" : ", ") + std::string(kind.name);
+    out +=
+        "<div class=\"banner warn\" id=\"redacted\">Redacted: personal data in this bundle stands replaced by "
+        "pseudonyms (" +
+        EscapeHtml(std::string_view(kinds.empty() ? std::string("nothing was found") : kinds)) +
+        "); the same value has the same pseudonym throughout.</div>";
   }
   if (run.haveReport && !run.document.root) {
     out += "<div class=\"banner warn\" id=\"not-well-formed\">The report is not well-formed XML (" +
@@ -215,7 +225,8 @@ std::string RenderHtml(const BundleRun& run) {
     std::size_t index = 0;
     for (const XmlElement* adapter : run.document.root->Children(u"Adapter")) AdapterCard(out, *adapter, index++);
     if (run.facts.noAdapter) {
-      out += "<section class=\"card\"><h2>No adapters</h2><p class=\"sub\">The provider found no adapter list.</p></section>";
+      out +=
+          "<section class=\"card\"><h2>No adapters</h2><p class=\"sub\">The provider found no adapter list.</p></section>";
     }
     InstallationCard(out, *run.document.root);
   }
@@ -223,7 +234,8 @@ std::string RenderHtml(const BundleRun& run) {
   if (run.haveReport && !run.document.root) {
     out += "<section class=\"card\"><h2>Raw report</h2><pre class=\"raw mono\">" + H(run.report) + "</pre></section>";
   }
-  out += "<footer>ulhost " WIFI_PRODUCT_VERSION " &middot; report.xml, summary.txt and files/ are beside this page</footer>"
+  out += "<footer>ulhost " WIFI_PRODUCT_VERSION
+         " &middot; report.xml, summary.txt and files/ are beside this page</footer>"
          "</main></body></html>\n";
   return out;
 }

@@ -38,9 +38,15 @@ json Group(const FieldValues& values) {
       continue;
     }
     switch (value.spec->kind) {
-      case FieldKind::Text: group[key] = Text(value.text); break;
-      case FieldKind::Number: group[key] = Maybe(value.number()); break;
-      case FieldKind::Switch: group[key] = Maybe(value.on()); break;
+      case FieldKind::Text:
+        group[key] = Text(value.text);
+        break;
+      case FieldKind::Number:
+        group[key] = Maybe(value.number());
+        break;
+      case FieldKind::Switch:
+        group[key] = Maybe(value.on());
+        break;
     }
   }
   return any ? group : json(nullptr);
@@ -54,11 +60,13 @@ json Packets(const PacketCounts& counts) {
   if (!counts.present) return nullptr;
   json rates = json::array();
   for (const RatePackets& rate : counts.rates) {
-    rates.push_back({{"rate", Maybe(rate.rate)}, {"directed", Pair(rate.directed)},
-                     {"nonDirected", Pair(rate.nonDirected)}});
+    rates.push_back(
+        {{"rate", Maybe(rate.rate)}, {"directed", Pair(rate.directed)}, {"nonDirected", Pair(rate.nonDirected)}});
   }
-  return {{"total", Pair(counts.total)}, {"directed", Pair(counts.directed)},
-          {"nonDirected", Pair(counts.nonDirected)}, {"rates", rates}};
+  return {{"total", Pair(counts.total)},
+          {"directed", Pair(counts.directed)},
+          {"nonDirected", Pair(counts.nonDirected)},
+          {"rates", rates}};
 }
 
 json Scan(const ScanNetworks& scan) {
@@ -84,7 +92,8 @@ json Scan(const ScanNetworks& scan) {
 json Connected(const XmlElement& adapter) {
   const LinkFacts link = ReadLinkFacts(adapter);
   if (!link.network) return nullptr;
-  return {{"bssid", Text(link.network->bssid)}, {"channel", Maybe(link.network->channel)},
+  return {{"bssid", Text(link.network->bssid)},
+          {"channel", Maybe(link.network->channel)},
           {"rssi", Maybe(link.network->rssi)}};
 }
 

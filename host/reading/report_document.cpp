@@ -108,14 +108,12 @@ ReportDocument ReadReportDocument(std::string_view document) {
   XML_SetElementHandler(parser.get(), OnStart, OnEnd);
   XML_SetCharacterDataHandler(parser.get(), OnText);
   const bool parsed =
-      XML_Parse(parser.get(), document.data(), static_cast<int>(document.size()), XML_TRUE) ==
-      XML_STATUS_OK;
+      XML_Parse(parser.get(), document.data(), static_cast<int>(document.size()), XML_TRUE) == XML_STATUS_OK;
   if (parsed) {
     result.root = std::move(builder.root);
     return result;
   }
-  result.problem = builder.tooDeep ? "elements nested too deeply"
-                                   : XML_ErrorString(XML_GetErrorCode(parser.get()));
+  result.problem = builder.tooDeep ? "elements nested too deeply" : XML_ErrorString(XML_GetErrorCode(parser.get()));
   result.line = XML_GetCurrentLineNumber(parser.get());
   result.column = XML_GetCurrentColumnNumber(parser.get());
   return result;

@@ -65,8 +65,7 @@ ReportFacts ReadFactsFromText(std::u16string_view report) {
   ReportFacts facts;
   facts.noAdapter = report.find(u"<NoAdapter/>") != std::u16string_view::npos;
   constexpr std::u16string_view kStart = u"<UL_ERROR>", kEnd = u"</UL_ERROR>";
-  for (std::size_t at = report.find(kStart); at != std::u16string_view::npos;
-       at = report.find(kStart, at)) {
+  for (std::size_t at = report.find(kStart); at != std::u16string_view::npos; at = report.find(kStart, at)) {
     at += kStart.size();
     const std::size_t end = report.find(kEnd, at);
     if (end == std::u16string_view::npos) break;

@@ -13,7 +13,8 @@ std::optional<std::u16string> AnsiCodePage::Decode(std::string_view bytes) const
   const int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
   if (units <= 0) return std::nullopt;
   std::u16string text(static_cast<std::size_t>(units), u'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), length, reinterpret_cast<wchar_t*>(text.data()), units);
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), length, reinterpret_cast<wchar_t*>(text.data()),
+                      units);
   // Only a text that converts back byte for byte is read, so that the file
   // written back differs only where it was redacted.
   const std::optional<std::string> back = Encode(text);

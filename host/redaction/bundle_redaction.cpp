@@ -48,9 +48,12 @@ CopyOutcome BundleRedaction::Copy(const std::filesystem::path& source, const std
   const TextFileResult result =
       RedactTextFile(source, target, redactor_, ansi_, IsMarkup(source) ? TextForm::Markup : TextForm::Plain);
   switch (result.outcome) {
-    case TextFileOutcome::Redacted: return {true, false, {}};
-    case TextFileOutcome::NotText: return {false, true, "left out: " + result.detail + ", so it cannot be redacted"};
-    case TextFileOutcome::Failed: break;
+    case TextFileOutcome::Redacted:
+      return {true, false, {}};
+    case TextFileOutcome::NotText:
+      return {false, true, "left out: " + result.detail + ", so it cannot be redacted"};
+    case TextFileOutcome::Failed:
+      break;
   }
   return {false, false, "not copied: " + result.detail};
 }
@@ -59,7 +62,8 @@ RedactionNote BundleRedaction::Note(std::size_t leftOut) const {
   RedactionNote note;
   for (std::size_t k = 0; k < kRedactedKinds; ++k) {
     const RedactedCount& count = redactor_.counts()[k];
-    if (count.places > 0) note.kinds.push_back({RedactedKindName(static_cast<RedactedKind>(k)), count.values, count.places});
+    if (count.places > 0)
+      note.kinds.push_back({RedactedKindName(static_cast<RedactedKind>(k)), count.values, count.places});
   }
   note.keyFromFile = keyFromFile_;
   note.leftOut = leftOut;

@@ -73,8 +73,8 @@ std::array<std::uint8_t, 32> CngHmac::operator()(std::string_view message) const
   // allocate it.
   DWORD objectLength = 0;
   ULONG got = 0;
-  if (!BCRYPT_SUCCESS(BCryptGetProperty(algorithm_.get(), BCRYPT_OBJECT_LENGTH,
-                                        reinterpret_cast<PUCHAR>(&objectLength), sizeof objectLength, &got, 0))) {
+  if (!BCRYPT_SUCCESS(BCryptGetProperty(algorithm_.get(), BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectLength),
+                                        sizeof objectLength, &got, 0))) {
     throw Failure("the system's CNG cannot hash for the redaction");
   }
   std::vector<UCHAR> object(objectLength);

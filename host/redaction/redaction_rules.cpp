@@ -65,7 +65,8 @@ bool MacBoundaries(std::u16string_view text, std::size_t start, std::size_t end,
   if (IsWordChar(before) || IsWordChar(after)) return false;
   if (separator == u'\0') {
     if (before == u'-' || before == u'{' || after == u'-' || after == u'}') return false;
-  } else if ((before == separator && IsHex(Before(text, start - 1))) || (after == separator && IsHex(At(text, end + 1)))) {
+  } else if ((before == separator && IsHex(Before(text, start - 1))) ||
+             (after == separator && IsHex(At(text, end + 1)))) {
     return false;
   }
   return true;
@@ -95,7 +96,8 @@ void FindMacs(Redactor& redactor, RedactedKind kind, std::u16string_view text, s
       const std::u16string hex = redactor.MacPseudonym(mac, &already);
       if (already) continue;
       // The pseudonym in the original's spelling: its separators, its case.
-      const bool lower = std::any_of(original.begin(), original.end(), [](char16_t c) { return c >= u'a' && c <= u'f'; });
+      const bool lower =
+          std::any_of(original.begin(), original.end(), [](char16_t c) { return c >= u'a' && c <= u'f'; });
       std::u16string spelled;
       std::size_t digit = 0;
       for (const char16_t c : original) {
@@ -143,7 +145,10 @@ bool ParseQuad(std::u16string_view text, std::size_t at, std::size_t& end, std::
 // <Version>1.2.3.4, "version 9.2.1.7".
 bool NamedAsVersion(std::u16string_view text, std::size_t at) {
   std::size_t i = at;
-  for (int skipped = 0; i > 0 && skipped < 4 && std::u16string_view(u" \"'=:>").find(text[i - 1]) != std::u16string_view::npos; ++skipped) --i;
+  for (int skipped = 0;
+       i > 0 && skipped < 4 && std::u16string_view(u" \"'=:>").find(text[i - 1]) != std::u16string_view::npos;
+       ++skipped)
+    --i;
   constexpr std::u16string_view kVersion = u"version";
   return i >= kVersion.size() && SameIgnoringCase(text, i - kVersion.size(), kVersion);
 }
@@ -197,8 +202,8 @@ void FindIpv6(Redactor& redactor, RedactedKind kind, std::u16string_view text, s
     std::array<std::uint8_t, 16> address;
     if (!IsWordChar(At(text, end)) && ParseIpv6(text.substr(at, end - at), address)) {
       const bool unspecified = std::all_of(address.begin(), address.end(), [](std::uint8_t b) { return b == 0; });
-      const bool loopback = std::all_of(address.begin(), address.end() - 1, [](std::uint8_t b) { return b == 0; }) &&
-                            address[15] == 1;
+      const bool loopback =
+          std::all_of(address.begin(), address.end() - 1, [](std::uint8_t b) { return b == 0; }) && address[15] == 1;
       bool already = false;
       if (!unspecified && !loopback) {
         std::u16string pseudonym = redactor.Ipv6Pseudonym(address, &already);
@@ -218,12 +223,23 @@ std::u16string XmlEscaped(std::u16string_view text) {
   std::u16string out;
   for (const char16_t c : text) {
     switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case u'<': out += u"&lt;"; break;
-      case u'>': out += u"&gt;"; break;
-      case u'"': out += u"&quot;"; break;
-      case u'\'': out += u"&#39;"; break;
-      default: out += c;
+      case u'&':
+        out += u"&amp;";
+        break;
+      case u'<':
+        out += u"&lt;";
+        break;
+      case u'>':
+        out += u"&gt;";
+        break;
+      case u'"':
+        out += u"&quot;";
+        break;
+      case u'\'':
+        out += u"&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -274,7 +290,8 @@ void FindProfilePaths(Redactor& redactor, RedactedKind kind, std::u16string_view
     }
     const std::u16string_view name = text.substr(start, end - start);
     bool shared = name.empty();
-    for (const std::u16string_view common : kShared) shared = shared || (name.size() == common.size() && SameIgnoringCase(name, 0, common));
+    for (const std::u16string_view common : kShared)
+      shared = shared || (name.size() == common.size() && SameIgnoringCase(name, 0, common));
     if (shared || name.starts_with(u"user-")) continue;
     redactor.AddName(name, kind);
     out.push_back({start, end, {}, kind, std::u16string(name)});

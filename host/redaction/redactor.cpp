@@ -87,8 +87,8 @@ void Redactor::Learn(const XmlElement& element) {
 }
 
 void Redactor::LearnFromText(std::u16string_view report) {
-  static constexpr std::u16string_view kNamed[] = {u"SSID", u"ProfileName", u"Domain", u"Driver", u"EEPROM",
-                                                   u"Firmware_11a", u"Firmware_11b", u"Firmware_11g",
+  static constexpr std::u16string_view kNamed[] = {u"SSID",          u"ProfileName",   u"Domain",       u"Driver",
+                                                   u"EEPROM",        u"Firmware_11a",  u"Firmware_11b", u"Firmware_11g",
                                                    u"Microcode_11a", u"Microcode_11b", u"Microcode_11g"};
   for (const std::u16string_view name : kNamed) {
     const std::u16string start = u"<" + std::u16string(name) + u">", end = u"</" + std::u16string(name) + u">";
@@ -184,7 +184,8 @@ std::u16string Redactor::Ipv6Pseudonym(const std::array<std::uint8_t, 16>& addre
   // which may carry the MAC address, is a counter.
   std::array<std::uint8_t, 8> prefix;
   std::copy(address.begin(), address.begin() + 8, prefix.begin());
-  const std::uint32_t subnet = ipv6Prefixes_.emplace(prefix, static_cast<std::uint32_t>(ipv6Prefixes_.size() + 1)).first->second;
+  const std::uint32_t subnet =
+      ipv6Prefixes_.emplace(prefix, static_cast<std::uint32_t>(ipv6Prefixes_.size() + 1)).first->second;
   std::array<std::uint8_t, 16> made{0x20, 0x01, 0x0d, 0xb8};
   made[4] = static_cast<std::uint8_t>(subnet >> 24);
   made[5] = static_cast<std::uint8_t>(subnet >> 16);

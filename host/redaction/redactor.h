@@ -90,9 +90,9 @@ class Redactor {
   std::set<std::uint32_t> learnedIpv4_;
   std::vector<std::pair<std::uint32_t, int>> subnets_;  // network and prefix length, from the report's masks
   std::map<std::uint64_t, std::u16string> macs_;        // by the original's 48 bits
-  std::set<std::u16string> madeMacs_;                    // pseudonyms given, upper-case without separators
+  std::set<std::u16string> madeMacs_;                   // pseudonyms given, upper-case without separators
   std::map<std::uint32_t, std::uint32_t> ipv4_;
-  std::map<std::uint32_t, std::uint32_t> ipv4Blocks_;   // real network -> pseudonym network
+  std::map<std::uint32_t, std::uint32_t> ipv4Blocks_;  // real network -> pseudonym network
   std::uint32_t nextIpv4Block_ = 0;
   std::set<std::uint32_t> madeIpv4_;
   std::map<std::array<std::uint8_t, 16>, std::array<std::uint8_t, 16>> ipv6_;

@@ -94,20 +94,25 @@ std::string EncodeUtf16Le(std::u16string_view text) {
 
 std::optional<std::u16string> Decode(Encoding encoding, std::string_view bytes, const AnsiCodec& ansi) {
   switch (encoding) {
-    case Encoding::Utf8: return wifi::DecodeUtf8(bytes);
+    case Encoding::Utf8:
+      return wifi::DecodeUtf8(bytes);
     case Encoding::Utf16Le:
       if (bytes.size() % 2 != 0) return std::nullopt;
       return wifi::DecodeUtf16Le(bytes);
-    case Encoding::Ansi: return ansi.Decode(bytes);
+    case Encoding::Ansi:
+      return ansi.Decode(bytes);
   }
   return std::nullopt;
 }
 
 std::optional<std::string> Encode(Encoding encoding, std::u16string_view text, const AnsiCodec& ansi) {
   switch (encoding) {
-    case Encoding::Utf8: return wifi::Utf16ToUtf8(text);
-    case Encoding::Utf16Le: return EncodeUtf16Le(text);
-    case Encoding::Ansi: return ansi.Encode(text);
+    case Encoding::Utf8:
+      return wifi::Utf16ToUtf8(text);
+    case Encoding::Utf16Le:
+      return EncodeUtf16Le(text);
+    case Encoding::Ansi:
+      return ansi.Encode(text);
   }
   return std::nullopt;
 }
@@ -165,8 +170,8 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text) {
   return out;
 }
 
-TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Redactor& redactor,
-                              const AnsiCodec& ansi, TextForm form) {
+TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Redactor& redactor, const AnsiCodec& ansi,
+                              TextForm form) {
   std::string head(3, '\0');
   {
     std::ifstream in(source, std::ios::binary);

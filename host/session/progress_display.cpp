@@ -9,8 +9,7 @@ namespace {
 
 std::string Seconds(std::chrono::steady_clock::duration elapsed) {
   char text[32];
-  std::snprintf(text, sizeof text, "%7.2f s",
-                std::chrono::duration<double>(elapsed).count());
+  std::snprintf(text, sizeof text, "%7.2f s", std::chrono::duration<double>(elapsed).count());
   return text;
 }
 
@@ -100,8 +99,8 @@ void ProgressDisplay::Spin() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     if (running_) {
-      Overwrite(std::string(1, kFrames[frame++ % sizeof kFrames]) +
-                Seconds(Clock::now() - stageStart_) + "  " + stage_);
+      Overwrite(std::string(1, kFrames[frame++ % sizeof kFrames]) + Seconds(Clock::now() - stageStart_) + "  " +
+                stage_);
       wake_.wait_for(lock, std::chrono::milliseconds(100));
     } else {
       wake_.wait(lock);

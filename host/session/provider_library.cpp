@@ -9,13 +9,13 @@ namespace {
 // The system's text for an error code, without its trailing line break.
 std::string SystemMessage(DWORD error) {
   wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::unique_ptr<wchar_t, decltype(&LocalFree)> owner(text, &LocalFree);
   std::u16string message(reinterpret_cast<const char16_t*>(text), length);
-  while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' ||
-                              message.back() == u' ' || message.back() == u'.')) {
+  while (!message.empty() &&
+         (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ' || message.back() == u'.')) {
     message.pop_back();
   }
   if (message.empty()) return "error " + std::to_string(error);
@@ -24,8 +24,7 @@ std::string SystemMessage(DWORD error) {
 
 }  // namespace
 
-ProviderLibrary::ProviderLibrary(const std::filesystem::path& path)
-    : path_(wifi::Utf16ToUtf8(path.u16string())) {
+ProviderLibrary::ProviderLibrary(const std::filesystem::path& path) : path_(wifi::Utf16ToUtf8(path.u16string())) {
   // The provider looks for its own dependencies by name; its folder must be
   // searched for them as a host installed beside it would be.
   module_.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
@@ -49,8 +48,7 @@ template <class Function>
 Function ProviderLibrary::Export(int ordinal, const char* name) const {
   FARPROC address = GetProcAddress(module_.get(), MAKEINTRESOURCEA(ordinal));
   if (address == nullptr) {
-    throw Failure("the provider " + path_ + " lacks ordinal " + std::to_string(ordinal) + " (" +
-                  name + ")");
+    throw Failure("the provider " + path_ + " lacks ordinal " + std::to_string(ordinal) + " (" + name + ")");
   }
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }

@@ -24,19 +24,14 @@ class ProviderLibrary {
   ~ProviderLibrary();
 
   std::uint32_t Initialize(const char16_t* configPath) const { return initialize_(configPath); }
-  std::uint32_t RegisterCallbacks(wifi::IProviderCallback* callback) const {
-    return registerCallbacks_(callback);
-  }
-  std::uint32_t GenerateReport(std::uint32_t flags, char16_t* buffer,
-                               std::uint64_t* length) const {
+  std::uint32_t RegisterCallbacks(wifi::IProviderCallback* callback) const { return registerCallbacks_(callback); }
+  std::uint32_t GenerateReport(std::uint32_t flags, char16_t* buffer, std::uint64_t* length) const {
     return generateReport_(flags, buffer, length);
   }
   std::uint32_t EnumCapabilities(char16_t* buffer, std::uint64_t* length) const {
     return enumCapabilities_(buffer, length);
   }
-  std::uint32_t SetCapabilities(const char16_t* capabilities) const {
-    return setCapabilities_(capabilities, nullptr);
-  }
+  std::uint32_t SetCapabilities(const char16_t* capabilities) const { return setCapabilities_(capabilities, nullptr); }
   std::uint32_t GetProviderInfo(char16_t* buffer, std::uint64_t* length) const {
     return getProviderInfo_(buffer, length);
   }

@@ -17,8 +17,8 @@ constexpr std::size_t kSliceCapacity = 128001;
 
 std::filesystem::path CheckedConfig(const Options& options) {
   std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(
-      options.config.value_or(ExeDirectory() / L"WiFiProvider.xml"), error);
+  std::filesystem::path path =
+      std::filesystem::absolute(options.config.value_or(ExeDirectory() / L"WiFiProvider.xml"), error);
   const std::string shown = wifi::Utf16ToUtf8(path.u16string());
   if (!std::filesystem::is_regular_file(path, error)) {
     throw UsageError("the configuration " + shown + " is missing");

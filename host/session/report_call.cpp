@@ -17,8 +17,7 @@ constexpr std::uint64_t kMaxCharacters = std::uint64_t{1} << 28;
 }  // namespace
 
 CollectedReport CollectReport(const ProviderLibrary& provider, std::uint64_t estimatedCharacters) {
-  std::vector<char16_t> buffer(static_cast<std::size_t>(
-      std::min(estimatedCharacters, kMaxCharacters) + 1));
+  std::vector<char16_t> buffer(static_cast<std::size_t>(std::min(estimatedCharacters, kMaxCharacters) + 1));
   for (int call = 1; call <= kMaxCalls; ++call) {
     std::uint64_t length = buffer.size();
     const std::uint32_t result = provider.GenerateReport(0, buffer.data(), &length);
@@ -32,13 +31,12 @@ CollectedReport CollectReport(const ProviderLibrary& provider, std::uint64_t est
       throw Failure("GenerateReport returned " + std::to_string(result));
     }
     if (length >= kMaxCharacters || length + 1 <= buffer.size()) {
-      throw Failure("GenerateReport asked for a buffer of " + std::to_string(length) +
-                    " characters while it had " + std::to_string(buffer.size()));
+      throw Failure("GenerateReport asked for a buffer of " + std::to_string(length) + " characters while it had " +
+                    std::to_string(buffer.size()));
     }
     buffer.assign(static_cast<std::size_t>(length + 1), u'\0');
   }
-  throw Failure("GenerateReport still asked for a larger buffer after " +
-                std::to_string(kMaxCalls) + " calls");
+  throw Failure("GenerateReport still asked for a larger buffer after " + std::to_string(kMaxCalls) + " calls");
 }
 
 }  // namespace ulhost

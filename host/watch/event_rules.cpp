@@ -65,8 +65,7 @@ void Disconnected(const WatchSample* before, const WatchSample& now, AdapterTrac
   out.push_back(std::move(event));
 }
 
-void Reconnected(const WatchSample* before, const WatchSample& now, AdapterTrack& track,
-                 std::vector<WatchEvent>& out) {
+void Reconnected(const WatchSample* before, const WatchSample& now, AdapterTrack& track, std::vector<WatchEvent>& out) {
   if (before == nullptr || !Unassociated(*before) || !Associated(now)) return;
   WatchEvent event = Event(now, "reconnected to " + AccessPoint(now));
   if (track.disconnectedSince) {
@@ -111,7 +110,8 @@ void RssiFell(const WatchSample* before, const WatchSample& now, AdapterTrack&, 
   const auto was = before ? LinkRssi(*before) : std::nullopt;
   const auto is = LinkRssi(now);
   if (!was || !is || !(*was >= kThreshold && *is < kThreshold)) return;
-  WatchEvent event = Event(now, "RSSI fell below " + DbmText(kThreshold) + ": " + DbmText(*is) + " (was " + DbmText(*was) + ")");
+  WatchEvent event =
+      Event(now, "RSSI fell below " + DbmText(kThreshold) + ": " + DbmText(*is) + " (was " + DbmText(*was) + ")");
   event.thresholdDbm = kThreshold;
   event.rssiBefore = was;
   event.rssiAfter = is;
@@ -119,13 +119,12 @@ void RssiFell(const WatchSample* before, const WatchSample& now, AdapterTrack&, 
 }
 
 template <long long kThreshold>
-void RssiRecovered(const WatchSample* before, const WatchSample& now, AdapterTrack&,
-                   std::vector<WatchEvent>& out) {
+void RssiRecovered(const WatchSample* before, const WatchSample& now, AdapterTrack&, std::vector<WatchEvent>& out) {
   const auto was = before ? LinkRssi(*before) : std::nullopt;
   const auto is = LinkRssi(now);
   if (!was || !is || !(*was < kThreshold && *is >= kThreshold)) return;
-  WatchEvent event =
-      Event(now, "RSSI recovered to " + DbmText(kThreshold) + " or better: " + DbmText(*is) + " (was " + DbmText(*was) + ")");
+  WatchEvent event = Event(now, "RSSI recovered to " + DbmText(kThreshold) + " or better: " + DbmText(*is) + " (was " +
+                                    DbmText(*was) + ")");
   event.thresholdDbm = kThreshold;
   event.rssiBefore = was;
   event.rssiAfter = is;
@@ -140,16 +139,14 @@ void HighRetries(const WatchSample*, const WatchSample& now, AdapterTrack& track
   }
   // Once per run of high samples, when it has lasted long enough to matter.
   if (++track.highRetrySamples != kHighRetrySamples) return;
-  WatchEvent event = Event(now,
-                           "transmit retries above " + std::to_string(kHighTxRetriesPercent) + " % for " +
-                               std::to_string(kHighRetrySamples) + " samples: " + std::to_string(*retries) + " %");
+  WatchEvent event = Event(now, "transmit retries above " + std::to_string(kHighTxRetriesPercent) + " % for " +
+                                    std::to_string(kHighRetrySamples) + " samples: " + std::to_string(*retries) + " %");
   event.txRetriesPercent = retries;
   event.samples = kHighRetrySamples;
   out.push_back(std::move(event));
 }
 
-void SectionFailing(const WatchSample* before, const WatchSample& now, AdapterTrack&,
-                    std::vector<WatchEvent>& out) {
+void SectionFailing(const WatchSample* before, const WatchSample& now, AdapterTrack&, std::vector<WatchEvent>& out) {
   if (before == nullptr) return;
   for (const std::u16string& section : now.failingSections) {
     const auto& was = before->failingSections;

@@ -12,7 +12,8 @@ namespace {
 std::string State(const WatchSample& sample) {
   if (sample.link.radioOn == false) return "radio off";
   if (sample.link.associated == false) return "NOT ASSOCIATED";
-  if (sample.link.associated == true) return sample.link.authenticated == false ? "associated, not authenticated" : "associated";
+  if (sample.link.associated == true)
+    return sample.link.authenticated == false ? "associated, not authenticated" : "associated";
   return "state unknown";
 }
 

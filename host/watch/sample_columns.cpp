@@ -16,9 +16,7 @@ ColumnValue Bssid(const WatchSample& s) {
   return wifi::Utf16ToUtf8(s.link.network->bssid);
 }
 
-ColumnValue Channel(const WatchSample& s) {
-  return s.link.network ? Maybe(s.link.network->channel) : std::monostate{};
-}
+ColumnValue Channel(const WatchSample& s) { return s.link.network ? Maybe(s.link.network->channel) : std::monostate{}; }
 
 constexpr SampleColumn kColumns[] = {
     {"time", [](const WatchSample& s) -> ColumnValue { return s.when.utc; }},

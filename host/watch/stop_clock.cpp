@@ -28,9 +28,7 @@ StopClock::~StopClock() {
   stopEvent.store(nullptr);
 }
 
-Span StopClock::Now() {
-  return std::chrono::duration_cast<Span>(std::chrono::steady_clock::now() - start_);
-}
+Span StopClock::Now() { return std::chrono::duration_cast<Span>(std::chrono::steady_clock::now() - start_); }
 
 bool StopClock::WaitUntil(Span deadline) {
   for (;;) {

@@ -43,8 +43,8 @@ std::string N(double value) {
 
 double RssiY(long long rssi) {
   const long long clamped = std::clamp<long long>(rssi, html::kWeakestDbm, html::kStrongestDbm);
-  return kSignalTop + static_cast<double>(html::kStrongestDbm - clamped) * kSignalHeight /
-                          (html::kStrongestDbm - html::kWeakestDbm);
+  return kSignalTop +
+         static_cast<double>(html::kStrongestDbm - clamped) * kSignalHeight / (html::kStrongestDbm - html::kWeakestDbm);
 }
 
 double QualityY(long long quality) {
@@ -108,8 +108,8 @@ void WatchHtml::OpenCharts(const std::vector<WatchSample>& samples) {
              "\" text-anchor=\"end\">" + std::to_string(dbm) + "</text>";
     }
     for (const long long limit : {kWeakDbm, kVeryWeakDbm}) {
-      out += "<line class=\"limit\" x1=\"" + N(kLeft) + "\" x2=\"" + N(kLeft + kPlot) + "\" y1=\"" +
-             N(RssiY(limit)) + "\" y2=\"" + N(RssiY(limit)) + "\"/>";
+      out += "<line class=\"limit\" x1=\"" + N(kLeft) + "\" x2=\"" + N(kLeft + kPlot) + "\" y1=\"" + N(RssiY(limit)) +
+             "\" y2=\"" + N(RssiY(limit)) + "\"/>";
     }
     for (int quality = 0; quality <= 100; quality += 25) {
       out += "<text x=\"" + N(kLeft + kPlot + 6) + "\" y=\"" + N(QualityY(quality) + 4) + "\">" +
@@ -176,8 +176,8 @@ void WatchHtml::Samples(const std::vector<WatchSample>& samples) {
 }
 
 void WatchHtml::Event(const WatchEvent& event) {
-  events_ << "<tr><td>" << EscapeHtml(event.when.utc) << "</td><td>" << AdapterText(event) << "</td><td>"
-          << event.kind << "</td><td>" << EscapeHtml(event.text) << "</td></tr>\n";
+  events_ << "<tr><td>" << EscapeHtml(event.when.utc) << "</td><td>" << AdapterText(event) << "</td><td>" << event.kind
+          << "</td><td>" << EscapeHtml(event.text) << "</td></tr>\n";
   events_.flush();
   if (event.kind != "roamed" || event.adapter >= charts_.size()) return;
   Chart& chart = charts_[event.adapter];
@@ -189,7 +189,8 @@ void WatchHtml::Event(const WatchEvent& event) {
   Append("<g class=\"roam-marker\" transform=\"translate(0," + N(chart.top) + ")\"><title>" + EscapeHtml(event.text) +
          "</title><line class=\"roam\" x1=\"" + N(x) + "\" x2=\"" + N(x) + "\" y1=\"" + N(kSignalTop) + "\" y2=\"" +
          N(kSignalTop + kSignalHeight) + "\"/><text class=\"roam-label\" x=\"" + N(late ? x - 4 : x + 4) + "\" y=\"" +
-         N(labelY) + (late ? "\" text-anchor=\"end\">" : "\">") + EscapeHtml(event.fromBssid.empty() ? u"?" : event.fromBssid) + " \xE2\x86\x92 " +
+         N(labelY) + (late ? "\" text-anchor=\"end\">" : "\">") +
+         EscapeHtml(event.fromBssid.empty() ? u"?" : event.fromBssid) + " \xE2\x86\x92 " +
          EscapeHtml(event.toBssid.empty() ? u"?" : event.toBssid) + "</text></g>");
 }
 
@@ -203,8 +204,10 @@ void WatchHtml::Finish(const WatchSummary& summary) {
   std::string row;
   bool any = false;
   while (std::getline(events, row)) {
-    if (!any) Append("<table class=\"events\"><thead><tr><th>Time</th><th>Adapter</th><th>Event</th><th>What</th>"
-                     "</tr></thead><tbody>");
+    if (!any)
+      Append(
+          "<table class=\"events\"><thead><tr><th>Time</th><th>Adapter</th><th>Event</th><th>What</th>"
+          "</tr></thead><tbody>");
     any = true;
     page_ << row << '\n';
   }

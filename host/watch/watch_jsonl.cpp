@@ -120,9 +120,9 @@ void WatchJsonl::Summary(const WatchSummary& summary) {
               {"stoppedEarly", summary.ticks().stopped},
               {"events", std::move(byKind)}};
   const auto worst = summary.Worst();
-  object["worst"] = worst ? json{{"time", worst->when.utc}, {"adapter", wifi::Utf16ToUtf8(worst->title)},
-                                 {"text", worst->text}}
-                          : json(nullptr);
+  object["worst"] =
+      worst ? json{{"time", worst->when.utc}, {"adapter", wifi::Utf16ToUtf8(worst->title)}, {"text", worst->text}}
+            : json(nullptr);
   Line(object.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 

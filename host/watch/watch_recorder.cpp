@@ -46,7 +46,8 @@ void WatchRecorder::Overran(const Overrun& overrun) { jsonl_.Overran(overrun); }
 
 std::string WatchRecorder::Finish(const TickOutcome& ticks, std::string endedUtc, double seconds) {
   for (std::size_t i = 0; i < tracks_.size() && i < previous_.size(); ++i) {
-    if (tracks_[i].disconnectedSince) summary_.OpenGap(*tracks_[i].disconnectedSince, previous_[i].when, previous_[i].title);
+    if (tracks_[i].disconnectedSince)
+      summary_.OpenGap(*tracks_[i].disconnectedSince, previous_[i].when, previous_[i].title);
   }
   summary_.Finish(ticks, std::move(endedUtc), seconds);
   jsonl_.Summary(summary_);

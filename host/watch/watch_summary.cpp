@@ -67,8 +67,7 @@ std::string WatchSummary::Text() const {
          (ticks_.stopped ? "; ended early by the user" : "") + "\n";
   out += "  samples: " + std::to_string(ticks_.samples) + " (" + std::to_string(rows_) + " adapter rows)";
   if (ticks_.overruns > 0) {
-    out += "; " + std::to_string(ticks_.overruns) + " overran, " + std::to_string(ticks_.skipped) +
-           " ticks skipped";
+    out += "; " + std::to_string(ticks_.overruns) + " overran, " + std::to_string(ticks_.skipped) + " ticks skipped";
   }
   if (unreadable_ > 0) out += "; " + std::to_string(unreadable_) + " reports not well-formed";
   out += "\n  events:  ";

@@ -18,8 +18,7 @@ std::optional<std::u16string> Win32CodePages::AnsiToWide(std::string_view text) 
 std::optional<std::string> Win32CodePages::WideToAnsi(std::u16string_view text) {
   if (text.empty()) return std::string();
   const int size = static_cast<int>(text.size());
-  const int needed =
-      WideCharToMultiByte(CP_ACP, 0, AsWide(text.data()), size, nullptr, 0, nullptr, nullptr);
+  const int needed = WideCharToMultiByte(CP_ACP, 0, AsWide(text.data()), size, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return std::nullopt;
   std::string narrow(static_cast<std::size_t>(needed), '\0');
   WideCharToMultiByte(CP_ACP, 0, AsWide(text.data()), size, narrow.data(), needed, nullptr, nullptr);

@@ -31,8 +31,8 @@ Result<std::u16string> Win32Files::ReadUnits(std::u16string_view path, std::size
 }
 
 Result<FileHandle> Win32Files::CreateForWriting(std::u16string_view path) {
-  HANDLE handle = CreateFileW(WideZ(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(WideZ(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Result<FileHandle>::Failed(LastError());
   return FileHandle(reinterpret_cast<std::uintptr_t>(handle));
 }
@@ -61,7 +61,8 @@ FolderState Win32Files::CheckFolder(std::u16string_view path) {
   // The read-only attribute means nothing on a folder: only creating a file
   // tells. The probe is the process's own and goes with its handle.
   std::wstring probe = folder + L"\\~WiFiProvider-";
-  for (DWORD id = GetCurrentProcessId(), shift = 32; shift > 0;) probe.push_back(L"0123456789abcdef"[(id >> (shift -= 4)) & 0xF]);
+  for (DWORD id = GetCurrentProcessId(), shift = 32; shift > 0;)
+    probe.push_back(L"0123456789abcdef"[(id >> (shift -= 4)) & 0xF]);
   probe += L".tmp";
   const UniqueFileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));

@@ -6,9 +6,7 @@
 namespace wifi::platform::win32 {
 
 namespace {
-HMODULE ToHmodule(ModuleHandle module) {
-  return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(module));
-}
+HMODULE ToHmodule(ModuleHandle module) { return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(module)); }
 // Taken at once, before anything else can set the thread's last error.
 Result<ModuleHandle> FromHmodule(HMODULE module) {
   if (module == nullptr) return Result<ModuleHandle>::Failed(static_cast<ResultCode>(GetLastError()));

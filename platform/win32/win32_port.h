@@ -9,14 +9,13 @@ class Win32Registry final : public Registry {
  public:
   Result<KeyHandle> OpenKey(KeyHandle parent, std::u16string_view path, std::uint32_t access) override;
   Result<CreatedKey> CreateKey(KeyHandle parent, std::u16string_view path, std::uint32_t access) override;
-  Result<std::vector<std::uint8_t>> ReadValue(KeyHandle key, std::u16string_view name,
-                                              std::size_t capacity) override;
+  Result<std::vector<std::uint8_t>> ReadValue(KeyHandle key, std::u16string_view name, std::size_t capacity) override;
   Status WriteDword(KeyHandle key, std::u16string_view name, std::uint32_t value) override;
   Result<KeyHandle> OpenSubkey(KeyHandle parent, std::u16string_view path) override;
   Result<KeyCounts> QueryCounts(KeyHandle key) override;
   long EnumKeyName(KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength) override;
-  long EnumValue(KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength,
-                 std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataLength) override;
+  long EnumValue(KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength, std::uint32_t* type,
+                 std::uint8_t* data, std::uint32_t* dataLength) override;
   void CloseKey(KeyHandle key) override;
 };
 

@@ -11,8 +11,8 @@ Status Win32Processes::RunAndWait(std::u16string_view application, std::u16strin
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(WideZ(application).c_str(), line.data(), nullptr, nullptr, FALSE,
-                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
+  if (!CreateProcessW(WideZ(application).c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &process)) {
     return static_cast<ResultCode>(GetLastError());
   }
   const UniqueKernelHandle thread(process.hThread);

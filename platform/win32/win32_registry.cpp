@@ -20,8 +20,8 @@ Result<KeyHandle> Win32Registry::OpenKey(KeyHandle parent, std::u16string_view p
 Result<CreatedKey> Win32Registry::CreateKey(KeyHandle parent, std::u16string_view path, std::uint32_t access) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  const LONG result = RegCreateKeyExW(ToHkey(parent), WideZ(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                      access, nullptr, &key, &disposition);
+  const LONG result = RegCreateKeyExW(ToHkey(parent), WideZ(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                                      nullptr, &key, &disposition);
   if (result != ERROR_SUCCESS) return Result<CreatedKey>::Failed(result);
   return CreatedKey{FromHkey(key), disposition == REG_CREATED_NEW_KEY};
 }
@@ -30,8 +30,8 @@ Result<std::vector<std::uint8_t>> Win32Registry::ReadValue(KeyHandle key, std::u
                                                            std::size_t capacity) {
   std::vector<std::uint8_t> data(capacity);
   DWORD size = static_cast<DWORD>(capacity);
-  const LONG result = RegQueryValueExW(ToHkey(key), WideZ(name).c_str(), nullptr, nullptr,
-                                       capacity ? data.data() : nullptr, &size);
+  const LONG result =
+      RegQueryValueExW(ToHkey(key), WideZ(name).c_str(), nullptr, nullptr, capacity ? data.data() : nullptr, &size);
   if (result != ERROR_SUCCESS) return Result<std::vector<std::uint8_t>>::Failed(result);
   data.resize(size);
   return data;
@@ -58,21 +58,17 @@ Result<KeyCounts> Win32Registry::QueryCounts(KeyHandle key) {
   return KeyCounts{subkeys, longestSubkey, values, longestName, longestData};
 }
 
-long Win32Registry::EnumKeyName(KeyHandle key, std::uint32_t index, char16_t* name,
-                                std::uint32_t* nameLength) {
+long Win32Registry::EnumKeyName(KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength) {
   DWORD length = *nameLength;
-  const LONG result =
-      RegEnumKeyExW(ToHkey(key), index, AsWide(name), &length, nullptr, nullptr, nullptr, nullptr);
+  const LONG result = RegEnumKeyExW(ToHkey(key), index, AsWide(name), &length, nullptr, nullptr, nullptr, nullptr);
   *nameLength = length;
   return result;
 }
 
-long Win32Registry::EnumValue(KeyHandle key, std::uint32_t index, char16_t* name,
-                              std::uint32_t* nameLength, std::uint32_t* type, std::uint8_t* data,
-                              std::uint32_t* dataLength) {
+long Win32Registry::EnumValue(KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength,
+                              std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataLength) {
   DWORD length = *nameLength, kind = 0, size = *dataLength;
-  const LONG result =
-      RegEnumValueW(ToHkey(key), index, AsWide(name), &length, nullptr, &kind, data, &size);
+  const LONG result = RegEnumValueW(ToHkey(key), index, AsWide(name), &length, nullptr, &kind, data, &size);
   *nameLength = length;
   *type = kind;
   *dataLength = size;

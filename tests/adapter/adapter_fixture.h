@@ -98,9 +98,7 @@ class AdapterTest : public ::testing::Test {
   // The capability values the adapter element consults; as the provider's
   // lookup does, a code looked up is added with an empty value.
   std::map<std::u16string, std::u16string> capabilities;
-  const SectionSwitch isEnabled = [this](const std::u16string& code) {
-    return DecimalToInt(capabilities[code]) != 0;
-  };
+  const SectionSwitch isEnabled = [this](const std::u16string& code) { return DecimalToInt(capabilities[code]) != 0; };
 
   FakePort fake;
 

@@ -19,16 +19,13 @@ constexpr const char* kIdentity =
     "<AdapterName>Wireless Network Connection</AdapterName>"
     "<PnPId><![CDATA[PCI\\VEN_1A2B&DEV_4229]]></PnPId><RegistryPath>SYSTEM\\Class\\0011</RegistryPath>";
 
-constexpr const char* kEveryCode[] = {"GAI",        "GDI",      "GAC",      "GVI",       "GAF",
-                                      "GCI",        "GPS",      "GSP",      "GCCX",      "TCPIPINFO",
-                                      "TCPIPBOUND", "IBSSPREF", "SUPRATES", "IBSSPOWER", "TXRXSTAT",
-                                      "ASSOCSTAT",  "SCANLIST"};
+constexpr const char* kEveryCode[] = {"GAI",      "GDI",       "GAC",      "GVI",       "GAF",        "GCI",
+                                      "GPS",      "GSP",       "GCCX",     "TCPIPINFO", "TCPIPBOUND", "IBSSPREF",
+                                      "SUPRATES", "IBSSPOWER", "TXRXSTAT", "ASSOCSTAT", "SCANLIST"};
 
 class AdapterReportTest : public AdapterTest {
  protected:
-  void Enable(const char* code, const char16_t* value = u"1") {
-    capabilities[Wide(code)] = value;
-  }
+  void Enable(const char* code, const char16_t* value = u"1") { capabilities[Wide(code)] = value; }
   std::string Report() { return AdapterElement(); }
 };
 
@@ -83,11 +80,10 @@ TEST_F(AdapterReportTest, HardwareRowsStandInsideAdapterInfoOnlyWhenItIsOn) {
 
 TEST_F(AdapterReportTest, SectionsStaySilentWithoutLibraryOrRecords) {
   const SectionWriter sections[] = {
-      WriteConnectionState, WriteCurrentProfile, WriteScanList, WriteAdapterIdentity, WriteDeviceInfo,
-      WriteAdapterConfiguration, WriteVersionInfo, WriteAdapterFeatures, WriteAdapterSupport,
-      WritePreferences, WriteSignalParameters, WritePowerSaveInfo, WriteCcxInfo, WriteTcpipInfo,
-      WriteTcpipBound, WriteIbssPreferences, WriteSupportedRates, WriteIbssTxPower, WriteTxRxStats,
-      WriteAssocStats};
+      WriteConnectionState,      WriteCurrentProfile, WriteScanList,        WriteAdapterIdentity, WriteDeviceInfo,
+      WriteAdapterConfiguration, WriteVersionInfo,    WriteAdapterFeatures, WriteAdapterSupport,  WritePreferences,
+      WriteSignalParameters,     WritePowerSaveInfo,  WriteCcxInfo,         WriteTcpipInfo,       WriteTcpipBound,
+      WriteIbssPreferences,      WriteSupportedRates, WriteIbssTxPower,     WriteTxRxStats,       WriteAssocStats};
   // The library is loaded, but the list holds no record.
   library().adapterList = AdapterListOf(0, {SampleAdapter()});
   Answer("WifiGetScanList").result = 0x80045206;  // the scan list would write even without a list
@@ -96,7 +92,9 @@ TEST_F(AdapterReportTest, SectionsStaySilentWithoutLibraryOrRecords) {
   // A list with a record, but no library.
   library().adapterList = AdapterListOf(1, {SampleAdapter()});
   const platform::LoadedLibrary none;
-  const AdapterContext bare{none, fake.memory, {library().adapterList.data(), library().adapterList.size()},
+  const AdapterContext bare{none,
+                            fake.memory,
+                            {library().adapterList.data(), library().adapterList.size()},
                             library().adapterList.data() + 4};
   for (SectionWriter section : sections) {
     ReportStream report;

@@ -16,17 +16,17 @@ namespace wifi::testing {
 
 struct FakeAnswer {
   std::uint32_t result = 0;
-  std::int32_t value = 0;             // what an integer function writes
-  std::vector<std::uint8_t> record;   // what a record function copies out (at most the request's size)
+  std::int32_t value = 0;            // what an integer function writes
+  std::vector<std::uint8_t> record;  // what a record function copies out (at most the request's size)
 };
 
 struct FakeCall {
   std::string function;
   std::uint32_t adapterId = 0;
-  AdapterApiRequest request{};        // zero for functions without one
-  std::int32_t valueIn = 0;           // the integer as the caller handed it over
-  bool recordWasZero = false;         // the caller's record held only zeros
-  std::vector<std::uint8_t> mac;      // what IsAdapterSupported was given
+  AdapterApiRequest request{};    // zero for functions without one
+  std::int32_t valueIn = 0;       // the integer as the caller handed it over
+  bool recordWasZero = false;     // the caller's record held only zeros
+  std::vector<std::uint8_t> mac;  // what IsAdapterSupported was given
   const void* macAddress = nullptr;
 };
 

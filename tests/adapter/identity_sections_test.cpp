@@ -31,11 +31,16 @@ TEST_F(IdentitySectionsTest, IdentityComesFromTheRecordItself) {
             "<AdapterInstanceId>4294967295-65535-0-0001ABCDEF1020FF-</AdapterInstanceId>"
             "<TavikEnabled>-1</TavikEnabled><MACAddress>00:1B:21:A0:05:FF</MACAddress>"
             "<AdapterProtocol>9</AdapterProtocol><AdapterType>-2147483648</AdapterType>"
-            "<AdapterClsGUID>" + std::string(64, 'g') + "</AdapterClsGUID>"
-            "<AdapterDescription>Desc &lt;&amp;&gt;</AdapterDescription>"
-            "<AdapterName>" + std::string(64, 'n') + "</AdapterName>"
-            "<PnPId><![CDATA[USB\\VID_1A2B]]]]><![CDATA[>x]]></PnPId>"
-            "<RegistryPath>" + std::string(512, 'r') + "</RegistryPath>");
+            "<AdapterClsGUID>" +
+                std::string(64, 'g') +
+                "</AdapterClsGUID>"
+                "<AdapterDescription>Desc &lt;&amp;&gt;</AdapterDescription>"
+                "<AdapterName>" +
+                std::string(64, 'n') +
+                "</AdapterName>"
+                "<PnPId><![CDATA[USB\\VID_1A2B]]]]><![CDATA[>x]]></PnPId>"
+                "<RegistryPath>" +
+                std::string(512, 'r') + "</RegistryPath>");
   EXPECT_TRUE(library().calls.empty());
 }
 
@@ -57,8 +62,10 @@ TEST_F(IdentitySectionsTest, HardwareRecords) {
   EXPECT_EQ(Write(WriteVersionInfo),
             "<Driver>12.4.0.21</Driver><Firmware_11a>a</Firmware_11a><Firmware_11b>b</Firmware_11b>"
             "<Firmware_11g>g</Firmware_11g><Microcode_11a>ma</Microcode_11a><Microcode_11b>mb</Microcode_11b>"
-            "<Microcode_11g>mg</Microcode_11g><EEPROM>" + std::string(32, 'e') + "</EEPROM>"
-            "<IWATable>2</IWATable><IWA>3</IWA>");
+            "<Microcode_11g>mg</Microcode_11g><EEPROM>" +
+                std::string(32, 'e') +
+                "</EEPROM>"
+                "<IWATable>2</IWATable><IWA>3</IWA>");
 }
 
 TEST_F(IdentitySectionsTest, FailingAndMissingFunctions) {

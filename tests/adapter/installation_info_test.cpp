@@ -9,10 +9,10 @@
 
 #include "adapter/installation_info.h"
 #include "adapter/installer_api.h"
-#include "report/report_stream.h"
 #include "provider/wifi_provider.h"
-#include "tests/doubles/provider_peer.h"
+#include "report/report_stream.h"
 #include "tests/doubles/fake_port.h"
+#include "tests/doubles/provider_peer.h"
 
 namespace wifi {
 namespace {
@@ -43,8 +43,8 @@ std::u16string DefaultValue(std::u16string_view product, std::u16string_view pro
   return std::u16string(1, product[product.size() - 2]) + u":" + std::u16string(property);
 }
 
-std::uint32_t FakeEnumRelatedProducts(const char16_t* upgradeCode, std::uint32_t reserved,
-                                      std::uint32_t index, char16_t* productCode) {
+std::uint32_t FakeEnumRelatedProducts(const char16_t* upgradeCode, std::uint32_t reserved, std::uint32_t index,
+                                      char16_t* productCode) {
   EXPECT_EQ(reserved, 0u);
   const auto& products = installer.related[upgradeCode];
   if (index >= products.size()) return kNoMoreItems;
@@ -53,8 +53,8 @@ std::uint32_t FakeEnumRelatedProducts(const char16_t* upgradeCode, std::uint32_t
   return 0;
 }
 
-std::uint32_t FakeGetProductInfo(const char16_t* productCode, const char16_t* property,
-                                 char16_t* value, std::uint32_t* length) {
+std::uint32_t FakeGetProductInfo(const char16_t* productCode, const char16_t* property, char16_t* value,
+                                 std::uint32_t* length) {
   installer.lengthsOnEntry.push_back(*length);
   std::optional<std::u16string> answer = DefaultValue(productCode, property);
   if (auto product = installer.overrides.find(productCode); product != installer.overrides.end()) {
@@ -74,20 +74,26 @@ std::uint32_t FakeGetProductInfo(const char16_t* productCode, const char16_t* pr
 }
 
 // The nineteen elements of one product as the report must carry them.
-std::u16string ProductInfo(std::u16string_view product,
-                           const std::map<std::u16string, std::u16string>& values = {}) {
-  const std::pair<const char16_t*, const char16_t*> rows[] = {
-      {u"ProductName", u"ProductName"},   {u"InstallDate", u"InstallDate"},
-      {u"InstalledProductName", u"InstalledProductName"},
-      {u"InstallLocation", u"InstallLocation"},
-      {u"InstallSource", u"InstallSource"}, {u"Publisher", u"Publisher"},
-      {u"VersionMinor", u"VersionMinor"}, {u"VersionMajor", u"VersionMajor"},
-      {u"VersionString", u"VersionString"}, {u"ProductID", u"ProductID"},
-      {u"RegisteredCompany", u"RegCompany"}, {u"RegisteredOwner", u"RegOwner"},
-      {u"InstanceType", u"InstanceType"}, {u"Language", u"Language"},
-      {u"ProductName", u"ProductName"},   {u"AssignmentType", u"AssignmentType"},
-      {u"PackageCode", u"PackageCode"},   {u"Version", u"Version"},
-      {u"PackageName", u"PackageName"}};
+std::u16string ProductInfo(std::u16string_view product, const std::map<std::u16string, std::u16string>& values = {}) {
+  const std::pair<const char16_t*, const char16_t*> rows[] = {{u"ProductName", u"ProductName"},
+                                                              {u"InstallDate", u"InstallDate"},
+                                                              {u"InstalledProductName", u"InstalledProductName"},
+                                                              {u"InstallLocation", u"InstallLocation"},
+                                                              {u"InstallSource", u"InstallSource"},
+                                                              {u"Publisher", u"Publisher"},
+                                                              {u"VersionMinor", u"VersionMinor"},
+                                                              {u"VersionMajor", u"VersionMajor"},
+                                                              {u"VersionString", u"VersionString"},
+                                                              {u"ProductID", u"ProductID"},
+                                                              {u"RegisteredCompany", u"RegCompany"},
+                                                              {u"RegisteredOwner", u"RegOwner"},
+                                                              {u"InstanceType", u"InstanceType"},
+                                                              {u"Language", u"Language"},
+                                                              {u"ProductName", u"ProductName"},
+                                                              {u"AssignmentType", u"AssignmentType"},
+                                                              {u"PackageCode", u"PackageCode"},
+                                                              {u"Version", u"Version"},
+                                                              {u"PackageName", u"PackageName"}};
   std::u16string text;
   for (const auto& [element, property] : rows) {
     auto given = values.find(property);
@@ -104,8 +110,7 @@ class InstallationInfoTest : public ::testing::Test {
   void InstallInstaller(bool withEnum = true, bool withInfo = true) {
     auto& functions = fake.libraries.systemDirectory[u"MSI.dll"].functions;
     if (withEnum) {
-      functions[kEnumRelatedProductsName] =
-          reinterpret_cast<platform::ProcAddress>(&FakeEnumRelatedProducts);
+      functions[kEnumRelatedProductsName] = reinterpret_cast<platform::ProcAddress>(&FakeEnumRelatedProducts);
     }
     if (withInfo) {
       functions[kGetProductInfoName] = reinterpret_cast<platform::ProcAddress>(&FakeGetProductInfo);
@@ -182,8 +187,7 @@ TEST_F(InstallationInfoTest, RelatedProductsFollowOneAnother) {
   Installation provider(fake);
   provider.upgradeCodes = {kUpgrade, kUpgrade};
   const std::string one = "<UpgradeCode><Code>" + Narrow(kUpgrade) + "</Code><RelatedProducts>" +
-                          Narrow(ProductInfo(kFirst) + ProductInfo(kSecond)) +
-                          "</RelatedProducts></UpgradeCode>";
+                          Narrow(ProductInfo(kFirst) + ProductInfo(kSecond)) + "</RelatedProducts></UpgradeCode>";
   EXPECT_EQ(UpgradeSection(provider), one + one);
 }
 
@@ -193,8 +197,7 @@ TEST_F(InstallationInfoTest, UnreadablePropertyLeavesItsElementEmpty) {
   Installation provider(fake);
   provider.productCodes = {kFirst};
   const std::string section = ProductSection(provider);
-  EXPECT_EQ(section, "<ProductCode>" + Narrow(ProductInfo(kFirst, {{u"Publisher", u""}})) +
-                         "</ProductCode>");
+  EXPECT_EQ(section, "<ProductCode>" + Narrow(ProductInfo(kFirst, {{u"Publisher", u""}})) + "</ProductCode>");
   EXPECT_NE(section.find("<Publisher></Publisher>"), std::string::npos);
 }
 
@@ -207,10 +210,9 @@ TEST_F(InstallationInfoTest, ValueMustFitTheBufferWithItsZero) {
   installer.overrides[kFirst] = {{u"InstallSource", fits}, {u"Publisher", tooLong}};
   Installation provider(fake);
   provider.productCodes = {kFirst};
-  EXPECT_EQ(ProductSection(provider),
-            "<ProductCode>" +
-                Narrow(ProductInfo(kFirst, {{u"InstallSource", fits}, {u"Publisher", u""}})) +
-                "</ProductCode>");
+  EXPECT_EQ(ProductSection(provider), "<ProductCode>" +
+                                          Narrow(ProductInfo(kFirst, {{u"InstallSource", fits}, {u"Publisher", u""}})) +
+                                          "</ProductCode>");
   EXPECT_EQ(installer.lengthsOnEntry, std::vector<std::uint32_t>(19, 512));
 }
 
@@ -230,8 +232,7 @@ TEST_F(InstallationInfoTest, ProductCodesWithoutInstallerAreEmptyElements) {
   std::uint64_t length = buffer.size();
   ASSERT_EQ(reporting.GenerateReport(0, buffer.data(), &length), 0u);
   const std::string report = Narrow(buffer.substr(0, length));
-  EXPECT_NE(report.find("<ProductCode></ProductCode><ProductCode></ProductCode><NoAdapter/>"),
-            std::string::npos)
+  EXPECT_NE(report.find("<ProductCode></ProductCode><ProductCode></ProductCode><NoAdapter/>"), std::string::npos)
       << report;
   EXPECT_EQ(report.find("UpgradeCode"), std::string::npos) << report;
 }
@@ -254,8 +255,8 @@ TEST_F(InstallationInfoTest, EntriesLongerThanACodeAreSkipped) {
   Installation provider(fake);
   provider.upgradeCodes = {longer, kUpgrade};
   provider.productCodes = {longer};
-  EXPECT_EQ(UpgradeSection(provider), "<UpgradeCode><Code>" + Narrow(kUpgrade) +
-                                          "</Code><RelatedProducts></RelatedProducts></UpgradeCode>");
+  EXPECT_EQ(UpgradeSection(provider),
+            "<UpgradeCode><Code>" + Narrow(kUpgrade) + "</Code><RelatedProducts></RelatedProducts></UpgradeCode>");
   EXPECT_EQ(ProductSection(provider), "");
 }
 

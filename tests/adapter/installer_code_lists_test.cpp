@@ -44,8 +44,8 @@ TEST(InstallerCodeTest, OnlyTheBracedFormIsACode) {
       {u"{0A1B2C3D-4E5F-6789-ABCD-EF01234567890}", false},  // too long
       {u"0A1B2C3D-4E5F-6789-ABCD-EF0123456789", false},     // unbraced
       {u"(0A1B2C3D-4E5F-6789-ABCD-EF0123456789)", false},
-      {u"{0A1B2C3D-4E5F-6789-ABCD-EF012345678G}", false},   // not hexadecimal
-      {u"{0A1B2C3D4-E5F-6789-ABCD-EF0123456789}", false},   // dash misplaced
+      {u"{0A1B2C3D-4E5F-6789-ABCD-EF012345678G}", false},  // not hexadecimal
+      {u"{0A1B2C3D4-E5F-6789-ABCD-EF0123456789}", false},  // dash misplaced
       {u"{0A1B2C3D-4E5F-6789-ABCD-EF0123456789 ", false},
       {u"", false},
   };
@@ -58,11 +58,9 @@ TEST(InstallerCodeTest, MultiStringKeepsCodesInOrderAndStopsAtTheEmptyString) {
   const std::u16string a = u"{AAAAAAAA-0000-0000-0000-000000000001}";
   const std::u16string b = u"{bbbbbbbb-0000-0000-0000-000000000002}";
   const std::u16string c = u"{CCCCCCCC-0000-0000-0000-000000000003}";
-  EXPECT_EQ(InstallerCodes(MultiString({a, u"not a code", b, a})),
-            (std::vector<std::u16string>{a, b, a}));
+  EXPECT_EQ(InstallerCodes(MultiString({a, u"not a code", b, a})), (std::vector<std::u16string>{a, b, a}));
   // Past the empty string the data is no longer part of the list.
-  EXPECT_EQ(InstallerCodes(Bytes(a + u'\0' + u'\0' + b + u'\0' + u'\0')),
-            std::vector<std::u16string>{a});
+  EXPECT_EQ(InstallerCodes(Bytes(a + u'\0' + u'\0' + b + u'\0' + u'\0')), std::vector<std::u16string>{a});
   // Written without terminators, or with an odd byte at the end.
   auto unterminated = Bytes(a + u'\0' + c);
   EXPECT_EQ(InstallerCodes(unterminated), (std::vector<std::u16string>{a, c}));
@@ -92,8 +90,7 @@ TEST(InstallerCodeListsTest, MissingValuesLeaveTheListsEmpty) {
     EXPECT_TRUE(provider.productCodes.empty());
   }
   fake.registry.SetString(kKey, u"InstallDir", u"C:\\Wireless\\");
-  fake.registry.SetValue(kKey, u"ProductCodes", kMultiString,
-                         MultiString({u"{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}"}));
+  fake.registry.SetValue(kKey, u"ProductCodes", kMultiString, MultiString({u"{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}"}));
   const InstallerCodeLists provider = ReadInstallerCodeLists(fake.registry);
   EXPECT_TRUE(provider.upgradeCodes.empty());
   EXPECT_EQ(provider.productCodes.size(), 1u);

@@ -45,8 +45,7 @@ TEST_F(LinkSectionsTest, CurrentProfile) {
     std::string expected;
   } cases[] = {
       {"whole", [](RecordBuilder&) {},
-       "<ProfileName>Office</ProfileName><SSID><![CDATA[Corp]]></SSID>" + tail +
-           "<Dot1xAlgorithm>25</Dot1xAlgorithm>"},
+       "<ProfileName>Office</ProfileName><SSID><![CDATA[Corp]]></SSID>" + tail + "<Dot1xAlgorithm>25</Dot1xAlgorithm>"},
       {"802.1X off", [](RecordBuilder& r) { r.U32(280, 0); },
        "<ProfileName>Office</ProfileName><SSID><![CDATA[Corp]]></SSID>" + tail +
            "<Dot1xAlgorithm>Dot1x Disabled</Dot1xAlgorithm>"},
@@ -54,10 +53,9 @@ TEST_F(LinkSectionsTest, CurrentProfile) {
        "<ProfileName>Office</ProfileName><SSID><![CDATA[Corp]]></SSID><OpMode>0</OpMode><AuthMode>6</AuthMode>"
        "<EncMode>-4</EncMode><Dot1xAlgorithm>25</Dot1xAlgorithm>"},
       // A text filling its field ends at the field's end, not in the next one.
-      {"full fields",
-       [](RecordBuilder& r) { r.Utf16(4, std::u16string(64, u'p')).Narrow(132, std::string(76, 'n')); },
-       "<ProfileName>" + std::string(64, 'p') + "</ProfileName><SSID><![CDATA[" + std::string(76, 'n') +
-           "]]></SSID>" + tail + "<Dot1xAlgorithm>25</Dot1xAlgorithm>"},
+      {"full fields", [](RecordBuilder& r) { r.Utf16(4, std::u16string(64, u'p')).Narrow(132, std::string(76, 'n')); },
+       "<ProfileName>" + std::string(64, 'p') + "</ProfileName><SSID><![CDATA[" + std::string(76, 'n') + "]]></SSID>" +
+           tail + "<Dot1xAlgorithm>25</Dot1xAlgorithm>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,14 +133,16 @@ TEST_F(LinkSectionsTest, ScanListWritesOneElementPerNetwork) {
             "<OperatingMode>1</OperatingMode><RSSI>-75</RSSI><Encrypted>1</Encrypted>"
             "<Authentication>4294967295</Authentication><Encryption>4</Encryption><Channel>65535</Channel>"
             "<CCX>0x000000FF</CCX></ScanList>\n"
-            "<ScanList><SSID><![CDATA[" + std::string(33, 'z') + "]]></SSID><BSSID>C4:6E:1F:33:8A:01</BSSID>"
-            "<Band>0</Band><OperatingMode>0</OperatingMode><RSSI>0</RSSI><Encrypted>0</Encrypted>"
-            "<Authentication>0</Authentication><Encryption>0</Encryption><Channel>149</Channel>"
-            "<CCX>0xDEADBEEF</CCX></ScanList>\n"
-            "<ScanList><SSID>Incorrectly Formatted XML String</SSID><BSSID>00:00:00:00:00:00</BSSID>"
-            "<Band>0</Band><OperatingMode>0</OperatingMode><RSSI>0</RSSI><Encrypted>0</Encrypted>"
-            "<Authentication>0</Authentication><Encryption>0</Encryption><Channel>6</Channel>"
-            "<CCX>0x00000000</CCX></ScanList>\n");
+            "<ScanList><SSID><![CDATA[" +
+                std::string(33, 'z') +
+                "]]></SSID><BSSID>C4:6E:1F:33:8A:01</BSSID>"
+                "<Band>0</Band><OperatingMode>0</OperatingMode><RSSI>0</RSSI><Encrypted>0</Encrypted>"
+                "<Authentication>0</Authentication><Encryption>0</Encryption><Channel>149</Channel>"
+                "<CCX>0xDEADBEEF</CCX></ScanList>\n"
+                "<ScanList><SSID>Incorrectly Formatted XML String</SSID><BSSID>00:00:00:00:00:00</BSSID>"
+                "<Band>0</Band><OperatingMode>0</OperatingMode><RSSI>0</RSSI><Encrypted>0</Encrypted>"
+                "<Authentication>0</Authentication><Encryption>0</Encryption><Channel>6</Channel>"
+                "<CCX>0x00000000</CCX></ScanList>\n");
 }
 
 TEST_F(LinkSectionsTest, ScanListResultsAndCounts) {
@@ -175,10 +175,11 @@ TEST_F(LinkSectionsTest, ScanListResultsAndCounts) {
 // maximum and as far as the list lies in readable memory, and the last
 // element says how many of how many were written.
 TEST_F(LinkSectionsTest, ScanListCountIsOnlyAClaim) {
-  const std::string network = "<ScanList><SSID><![CDATA[Corp]]></SSID><BSSID>00:00:00:00:00:00</BSSID>"
-                              "<Band>0</Band><OperatingMode>0</OperatingMode><RSSI>0</RSSI><Encrypted>0</Encrypted>"
-                              "<Authentication>0</Authentication><Encryption>0</Encryption><Channel>0</Channel>"
-                              "<CCX>0x00000000</CCX></ScanList>\n";
+  const std::string network =
+      "<ScanList><SSID><![CDATA[Corp]]></SSID><BSSID>00:00:00:00:00:00</BSSID>"
+      "<Band>0</Band><OperatingMode>0</OperatingMode><RSSI>0</RSSI><Encrypted>0</Encrypted>"
+      "<Authentication>0</Authentication><Encryption>0</Encryption><Channel>0</Channel>"
+      "<CCX>0x00000000</CCX></ScanList>\n";
   const auto record = RecordBuilder(88).Narrow(0, "Corp").bytes();
   auto repeated = [&](int times) {
     std::string text;
@@ -188,16 +189,15 @@ TEST_F(LinkSectionsTest, ScanListCountIsOnlyAClaim) {
   const struct {
     const char* name;
     std::int32_t claimed;
-    int held;               // records in the list
-    std::size_t readable;   // bytes of it that lie in readable memory; 0: all of it
+    int held;              // records in the list
+    std::size_t readable;  // bytes of it that lie in readable memory; 0: all of it
     std::string expected;
   } cases[] = {
       {"count beyond the mapping", 0x7fffffff, 6, 0,
        repeated(6) + "<UL_ERROR>Scan list truncated: 6 of 2147483647 networks</UL_ERROR>"},
       {"last record cut by the mapping's end", 3, 3, 4 + 2 * 88 + 50,
        repeated(2) + "<UL_ERROR>Scan list truncated: 2 of 3 networks</UL_ERROR>"},
-      {"readable count, no readable record", 2, 2, 4,
-       "<UL_ERROR>Scan list truncated: 0 of 2 networks</UL_ERROR>"},
+      {"readable count, no readable record", 2, 2, 4, "<UL_ERROR>Scan list truncated: 0 of 2 networks</UL_ERROR>"},
       {"count itself unreadable", 1, 1, 3, "<UL_ERROR>Getting Scan List</UL_ERROR>"},
       {"honest list", 6, 6, 0, repeated(6)},
   };

@@ -24,7 +24,8 @@ TEST_F(NetworkSectionsTest, TcpipTexts) {
             "<IPAddress>192.168.1.5</IPAddress><SubnetMask></SubnetMask><DefaultGateway></DefaultGateway>"
             "<DHCPServer></DHCPServer><DHCPSubnetMask></DHCPSubnetMask><PrimaryDNS></PrimaryDNS>"
             "<SecondaryDNS></SecondaryDNS><PrimaryWINS></PrimaryWINS><SecondaryWINS></SecondaryWINS>"
-            "<Domain>" + std::string(25, 'd') + "</Domain><ScopeID>" + std::string(30, 's') + "</ScopeID>");
+            "<Domain>" +
+                std::string(25, 'd') + "</Domain><ScopeID>" + std::string(30, 's') + "</ScopeID>");
 
   Answer("WifiGetTcpipConfigInfo").result = 1;
   EXPECT_EQ(Write(WriteTcpipInfo), "<UL_ERROR></UL_ERROR>");
@@ -109,8 +110,8 @@ RecordBuilder Transfer(std::initializer_list<std::uint32_t> rates) {
 }
 
 std::string Pair(const std::string& element, std::uint32_t transmit, std::uint32_t receive) {
-  return "<" + element + "><Transmit>" + std::to_string(transmit) + "</Transmit><Receive>" +
-         std::to_string(receive) + "</Receive></" + element + ">";
+  return "<" + element + "><Transmit>" + std::to_string(transmit) + "</Transmit><Receive>" + std::to_string(receive) +
+         "</Receive></" + element + ">";
 }
 
 constexpr const char* kTotals =
@@ -140,8 +141,8 @@ TEST_F(NetworkSectionsTest, TxRxWritesAtMostSixteenGroups) {
   Answer("WifiGetTxRxData").record = data.bytes();
   std::string groups;
   for (std::uint32_t i = 0; i < 16; ++i) {
-    groups += "<Rate><Rate>" + std::to_string(1000 + i) + "</Rate>" +
-              Pair("Non-Directed", 144 + i * 4, 288 + i * 4) + Pair("Directed", 76 + i * 4, 220 + i * 4) + "</Rate>";
+    groups += "<Rate><Rate>" + std::to_string(1000 + i) + "</Rate>" + Pair("Non-Directed", 144 + i * 4, 288 + i * 4) +
+              Pair("Directed", 76 + i * 4, 220 + i * 4) + "</Rate>";
   }
   EXPECT_EQ(Write(WriteTxRxStats), kTotals + groups);
 }

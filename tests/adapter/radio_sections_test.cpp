@@ -31,12 +31,17 @@ TEST_F(RadioSectionsTest, Preferences) {
     FakeAnswer protocol, connection;
     std::string expected;
   } cases[] = {
-      {"both", {"GetProtocolPreference", "GetConnectionPreference"}, {0, 1}, {0, -2},
+      {"both",
+       {"GetProtocolPreference", "GetConnectionPreference"},
+       {0, 1},
+       {0, -2},
        "<ProtocolPreference>1</ProtocolPreference><ConnectionPreference>-2</ConnectionPreference>"},
-      {"protocol fails", {"GetProtocolPreference", "GetConnectionPreference"}, {1, 9}, {0, 2},
+      {"protocol fails",
+       {"GetProtocolPreference", "GetConnectionPreference"},
+       {1, 9},
+       {0, 2},
        "<UL_ERROR></UL_ERROR><ConnectionPreference>2</ConnectionPreference>"},
-      {"protocol missing", {"GetConnectionPreference"}, {}, {0, 2},
-       "<ConnectionPreference>2</ConnectionPreference>"},
+      {"protocol missing", {"GetConnectionPreference"}, {}, {0, 2}, "<ConnectionPreference>2</ConnectionPreference>"},
       {"none", {}, {}, {}, ""},
   };
   for (const auto& c : cases) {
@@ -84,8 +89,13 @@ TEST(MilliwattTextTest, FromWholeDbm) {
     std::int32_t dbm;
     const char* text;
   } cases[] = {
-      {0, "1.0 mW"},       {20, "100.0 mW"},  {13, "20.0 mW"},  {-10, "0.1 mW"},
-      {17, "50.1 mW"},     {-100, "0.0 mW"},  {INT_MIN, "0.0 mW"},
+      {0, "1.0 mW"},
+      {20, "100.0 mW"},
+      {13, "20.0 mW"},
+      {-10, "0.1 mW"},
+      {17, "50.1 mW"},
+      {-100, "0.0 mW"},
+      {INT_MIN, "0.0 mW"},
       // Too long for the 15 characters of the element's buffer: written whole.
       {90, "1000000000.0 mW"},
       {INT_MAX, "inf mW"},

@@ -34,7 +34,9 @@ TEST(Utf8TextTest, ReadsUtf8StrictlyOrWithReplacements) {
       {"\xf0\x9f\x98\x80", u"\U0001F600", u"\U0001F600"},
       // A lone continuation byte, a lead byte cut short by the end or by
       // another character, a byte that never begins a sequence.
-      {"a\x80" "b", std::nullopt, u"a" + replacement + u"b"},
+      {"a\x80"
+       "b",
+       std::nullopt, u"a" + replacement + u"b"},
       {"a\xe2\x82", std::nullopt, u"a" + replacement},
       {"\xe2\x82x", std::nullopt, replacement + u"x"},
       {"\xff", std::nullopt, replacement},

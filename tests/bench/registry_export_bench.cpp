@@ -177,7 +177,8 @@ struct Tree {
 
 void Floor(Port& port, const Tree& tree) {
   const std::string path = tree.Path();
-  auto key = wifi::platform::OpenSubkey(port.registry, wifi::platform::kCurrentUser, std::u16string(path.begin(), path.end()));
+  auto key =
+      wifi::platform::OpenSubkey(port.registry, wifi::platform::kCurrentUser, std::u16string(path.begin(), path.end()));
   BareWalk(port, key.get());
 }
 
@@ -186,8 +187,9 @@ bool Export(Port& port, const Tree& tree) {
   writer.SetFileName("bench_export.xml");
   const wifi::RegistryXmlElement root("Windows_Registry");
   root.WriteStartTag(writer);
-  const bool finished = wifi::SharedRegistryXmlExporter().ExportKey(port, writer, "HKEY_CURRENT_USER\\" + tree.Path()) ==
-                        wifi::KeyExport::kComplete;
+  const bool finished =
+      wifi::SharedRegistryXmlExporter().ExportKey(port, writer, "HKEY_CURRENT_USER\\" + tree.Path()) ==
+      wifi::KeyExport::kComplete;
   root.WriteEndTag(writer);
   writer.Close();
   return finished;
@@ -199,18 +201,22 @@ std::string ExportProblem(const Tree& tree) {
   std::ifstream file("bench_export.xml", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const ulhost::ReportDocument document = ulhost::ReadReportDocument(bytes);
-  if (!document.root) return "the export is not well-formed: " + document.problem + " at line " + std::to_string(document.line);
-  const ulhost::XmlElement* top = wifi::testing::KeyElement(
-      *document.root, {u"HKEY_CURRENT_USER", u"Software", u"WiFiProviderBench", std::u16string(tree.name.begin(), tree.name.end())});
+  if (!document.root)
+    return "the export is not well-formed: " + document.problem + " at line " + std::to_string(document.line);
+  const ulhost::XmlElement* top =
+      wifi::testing::KeyElement(*document.root, {u"HKEY_CURRENT_USER", u"Software", u"WiFiProviderBench",
+                                                 std::u16string(tree.name.begin(), tree.name.end())});
   if (top == nullptr) return "the export lacks the tree's key";
   const wifi::testing::ExportNames names = wifi::testing::NamesBelow(*top);
   std::vector<std::u16string> expectedKeys = tree.size.keyNames, expectedValues = tree.size.valueNames;
   std::sort(expectedKeys.begin(), expectedKeys.end());
   std::sort(expectedValues.begin(), expectedValues.end());
-  if (names.keys != expectedKeys) return "the export holds " + std::to_string(names.keys.size()) + " keys, not the tree's " +
-                                         std::to_string(expectedKeys.size()) + " by name";
-  if (names.values != expectedValues) return "the export holds " + std::to_string(names.values.size()) +
-                                             " values, not the tree's " + std::to_string(expectedValues.size()) + " by name";
+  if (names.keys != expectedKeys)
+    return "the export holds " + std::to_string(names.keys.size()) + " keys, not the tree's " +
+           std::to_string(expectedKeys.size()) + " by name";
+  if (names.values != expectedValues)
+    return "the export holds " + std::to_string(names.values.size()) + " values, not the tree's " +
+           std::to_string(expectedValues.size()) + " by name";
   return {};
 }
 

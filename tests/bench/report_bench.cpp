@@ -21,8 +21,8 @@ constexpr int kRounds = 5;
 constexpr int kReportsPerRound = 200;
 
 constexpr const wchar_t* kEveryAdapterCode[] = {
-    L"GAI", L"GDI", L"GAC", L"GVI", L"GAF", L"GCI", L"GPS", L"GSP", L"GCCX", L"TCPIPINFO",
-    L"TCPIPBOUND", L"IBSSPREF", L"SUPRATES", L"IBSSPOWER", L"TXRXSTAT", L"ASSOCSTAT", L"SCANLIST"};
+    L"GAI",       L"GDI",        L"GAC",      L"GVI",      L"GAF",       L"GCI",      L"GPS",       L"GSP",     L"GCCX",
+    L"TCPIPINFO", L"TCPIPBOUND", L"IBSSPREF", L"SUPRATES", L"IBSSPOWER", L"TXRXSTAT", L"ASSOCSTAT", L"SCANLIST"};
 
 std::wstring WindowsPath(const char* unixPath) {
   std::wstring path = L"Z:";
@@ -68,8 +68,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     best = std::min(best, spent.count() / kReportsPerRound);
   }
-  std::printf("ordinary report (%llu characters, every adapter section): %.1f us per GenerateReport, best of %d rounds of %d\n",
-              static_cast<unsigned long long>(reportLength), best, kRounds, kReportsPerRound);
+  std::printf(
+      "ordinary report (%llu characters, every adapter section): %.1f us per GenerateReport, best of %d rounds of %d\n",
+      static_cast<unsigned long long>(reportLength), best, kRounds, kReportsPerRound);
   uninitialize();
   return 0;
 }

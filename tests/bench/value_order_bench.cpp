@@ -65,7 +65,9 @@ void OrderReversedNames(benchmark::State& state) {
   Order(state, Reversed(static_cast<int>(state.range(0)), state.range(1) != 0));
 }
 
-void OrderShuffledEqualNames(benchmark::State& state) { Order(state, ShuffledEqualNames(static_cast<int>(state.range(0)))); }
+void OrderShuffledEqualNames(benchmark::State& state) {
+  Order(state, ShuffledEqualNames(static_cast<int>(state.range(0))));
+}
 
 double Least(const std::vector<double>& rounds) { return *std::min_element(rounds.begin(), rounds.end()); }
 double Most(const std::vector<double>& rounds) { return *std::max_element(rounds.begin(), rounds.end()); }
@@ -73,9 +75,18 @@ double Most(const std::vector<double>& rounds) { return *std::max_element(rounds
 }  // namespace
 
 // With repetitions, the rounds' spread: the least, the median and the most.
-BENCHMARK(OrderReversedNames)->ArgNames({"names", "default"})->Args({10000, 0})->Args({10000, 1})
-    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least)->ComputeStatistics("max", Most);
-BENCHMARK(OrderShuffledEqualNames)->ArgNames({"names"})->Arg(10000)
-    ->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least)->ComputeStatistics("max", Most);
+BENCHMARK(OrderReversedNames)
+    ->ArgNames({"names", "default"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least)
+    ->ComputeStatistics("max", Most);
+BENCHMARK(OrderShuffledEqualNames)
+    ->ArgNames({"names"})
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least)
+    ->ComputeStatistics("max", Most);
 
 BENCHMARK_MAIN();

@@ -36,9 +36,7 @@ Memory MemoryNow() {
 // Watch time runs as the samples work and jumps over the waits.
 class JumpingClock final : public ulhost::watch::WatchClock {
  public:
-  Span Now() override {
-    return watchTime_ + std::chrono::duration_cast<Span>(Steady::now() - woke_);
-  }
+  Span Now() override { return watchTime_ + std::chrono::duration_cast<Span>(Steady::now() - woke_); }
   bool WaitUntil(Span deadline) override {
     const auto now = Steady::now();
     if (waits_ > 0) {

@@ -66,8 +66,10 @@ TEST_F(QueriesTest, TextAfterTheCapabilities) {
     const char* what;
     std::u16string file, capabilities, info;
   } cases[] = {
-      {"line breaks kept", u"<Providers><Provider><Capabilities/>\r\n<Capabilities></Capabilities>\r\n  </Provider>\r\n</Providers>",
-       u"<Capabilities></Capabilities>\r\n  ", u"<Providers><Provider><Capabilities/>\r\n\r\n  </Provider>\r\n</Providers>"},
+      {"line breaks kept",
+       u"<Providers><Provider><Capabilities/>\r\n<Capabilities></Capabilities>\r\n  </Provider>\r\n</Providers>",
+       u"<Capabilities></Capabilities>\r\n  ",
+       u"<Providers><Provider><Capabilities/>\r\n\r\n  </Provider>\r\n</Providers>"},
       {"@ ends the tail, leading @ skipped", u"<P><Capabilities></Capabilities>@@</Provider>@</P>",
        u"<Capabilities></Capabilities>@@", u"<P></Provider>"},
       {"no end tag: no tail", u"<P><Capabilities><C/></Provider>", u"<Capabilities><C/>", u"<P>"},

@@ -103,15 +103,19 @@ TEST_F(SettingsTest, ValuesOfVisibleCapabilities) {
     std::u16string text;
     Values expected;
   } cases[] = {
-      {"invisible", u"<Capabilities><Capability><Name>KEEP</Name><Value>new</Value><Visibility>0</Visibility>"
-                    u"</Capability></Capabilities>",
+      {"invisible",
+       u"<Capabilities><Capability><Name>KEEP</Name><Value>new</Value><Visibility>0</Visibility>"
+       u"</Capability></Capabilities>",
        {{u"KEEP", u"old"}}},
       {"later wins", Capabilities({{u"A", u"1", u""}, {u"A", u"2", u""}}), {{u"KEEP", u"old"}, {u"A", u"2"}}},
-      {"no name, no value", u"<Capabilities><Capability><Value>v</Value></Capability><Capability><Name>B</Name>"
-                            u"</Capability></Capabilities>",
+      {"no name, no value",
+       u"<Capabilities><Capability><Value>v</Value></Capability><Capability><Name>B</Name>"
+       u"</Capability></Capabilities>",
        {{u"KEEP", u"old"}, {u"", u"v"}, {u"B", u""}}},
       {"not a capabilities text", u"<Capability><Name>C</Name><Value>1</Value></Capability>", {{u"KEEP", u"old"}}},
-      {"ill-formed after the first", Capabilities({{u"D", u"1", u""}, {u"E", u"1", u""}}).substr(0, 75), {{u"KEEP", u"old"}, {u"D", u"1"}}},
+      {"ill-formed after the first",
+       Capabilities({{u"D", u"1", u""}, {u"E", u"1", u""}}).substr(0, 75),
+       {{u"KEEP", u"old"}, {u"D", u"1"}}},
       {"name too long to keep", Capabilities({{std::u16string(260, u'n'), u"1", u""}}), {{u"KEEP", u"old"}}},
   };
   for (const auto& c : cases) {
@@ -152,28 +156,37 @@ TEST_F(SettingsTest, CommandVariants) {
     Lines lines;
     std::u16string path;
   } cases[] = {
-      {"no separator, on", {{u"C", u"1", Command(u"run.cmd #LOG_LEVEL")}, {u"L", u"4", Contributor(u"C")}},
-       {u"cmd.exe /s /c \"run.cmd 4\""}, u""},
+      {"no separator, on",
+       {{u"C", u"1", Command(u"run.cmd #LOG_LEVEL")}, {u"L", u"4", Contributor(u"C")}},
+       {u"cmd.exe /s /c \"run.cmd 4\""},
+       u""},
       {"no separator, off", {{u"C", u"0", Command(u"run.cmd")}, {u"L", u"4", Contributor(u"C")}}, {}, u""},
       {"no contributors", {{u"C", u"1", Command(u"on|off|p")}}, {}, u"p"},
       {"runs of separators", {{u"C", u"2", Command(u"||on|||off||p|extra")}}, {u"cmd.exe /s /c \"off\""}, u"p"},
       {"value other than 1 without off-command", {{u"C", u"", Command(u"on")}}, {}, u""},
-      {"one contributor needs no category", {{u"C", u"1", Command(u"a #LOG_LEVEL #LOG_LEVEL|b")},
-                                            {u"L", u"-7", Contributor(u"C")}},
-       {u"cmd.exe /s /c \"a -7 -7\""}, u""},
-      {"one contributor, category asked", {{u"C", u"1", Command(u"a #CATEGORY_LEVEL|b")}, {u"L", u"2", Contributor(u"C")}},
-       {}, u""},
+      {"one contributor needs no category",
+       {{u"C", u"1", Command(u"a #LOG_LEVEL #LOG_LEVEL|b")}, {u"L", u"-7", Contributor(u"C")}},
+       {u"cmd.exe /s /c \"a -7 -7\""},
+       u""},
+      {"one contributor, category asked",
+       {{u"C", u"1", Command(u"a #CATEGORY_LEVEL|b")}, {u"L", u"2", Contributor(u"C")}},
+       {},
+       u""},
       {"itself a contributor, invisible",
-       {{u"C", u"1", u"<Visibility>0</Visibility>" + Meta(u"<Reference>2</Reference><RefPath>go #LOG_LEVEL</RefPath>"
-                                                          u"<DependentTag>C</DependentTag>")}},
-       {u"cmd.exe /s /c \"go 1\""}, u""},
-      {"too long after replacing", {{u"C", u"1", Command(std::u16string(248, u'x') + u" #LOG_LEVEL")},
-                                    {u"L", u"-1234567890", Contributor(u"C")}},
-       {}, u""},
+       {{u"C", u"1",
+         u"<Visibility>0</Visibility>" + Meta(u"<Reference>2</Reference><RefPath>go #LOG_LEVEL</RefPath>"
+                                              u"<DependentTag>C</DependentTag>")}},
+       {u"cmd.exe /s /c \"go 1\""},
+       u""},
+      {"too long after replacing",
+       {{u"C", u"1", Command(std::u16string(248, u'x') + u" #LOG_LEVEL")}, {u"L", u"-1234567890", Contributor(u"C")}},
+       {},
+       u""},
       {"reference too long to hold", {{u"C", u"0", Command(u"on|off|" + std::u16string(260, u'p'))}}, {}, u""},
-      {"just fits", {{u"C", u"1", Command(std::u16string(248, u'x') + u" #LOG_LEVEL")},
-                     {u"L", u"1234567890", Contributor(u"C")}},
-       {u"cmd.exe /s /c \"" + std::u16string(248, u'x') + u" 1234567890\""}, u""},
+      {"just fits",
+       {{u"C", u"1", Command(std::u16string(248, u'x') + u" #LOG_LEVEL")}, {u"L", u"1234567890", Contributor(u"C")}},
+       {u"cmd.exe /s /c \"" + std::u16string(248, u'x') + u" 1234567890\""},
+       u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,16 +227,13 @@ TEST_P(LevelTest, WritesTheComputedLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, LevelTest,
-    ::testing::Values(LevelCase{"new register, Warn off", std::nullopt, u"Warn", u"0", 5},
-                      LevelCase{"Warn on over all", 7, u"Warn", u"1", 7},
-                      LevelCase{"Warn off when already off", 0, u"Warn", u"0", 0},
-                      LevelCase{"Warn off keeps the others", 5, u"WARN", u"0", 5},
-                      LevelCase{"Warn off clears its bit", 7, u"warn", u"0", 5},
-                      LevelCase{"Error on", 1, u"Error", u"1", 5},
-                      LevelCase{"Info off", 3, u"Info", u" 0", 2},
-                      LevelCase{"high bits cut to all", 9, u"Info", u"1", 7},
-                      LevelCase{"unknown level", 2, u"Debug", u"0", 7},
-                      LevelCase{"value other than 0 and 1", 2, u"Info", u"2", 7}));
+    ::testing::Values(
+        LevelCase{"new register, Warn off", std::nullopt, u"Warn", u"0", 5},
+        LevelCase{"Warn on over all", 7, u"Warn", u"1", 7}, LevelCase{"Warn off when already off", 0, u"Warn", u"0", 0},
+        LevelCase{"Warn off keeps the others", 5, u"WARN", u"0", 5},
+        LevelCase{"Warn off clears its bit", 7, u"warn", u"0", 5}, LevelCase{"Error on", 1, u"Error", u"1", 5},
+        LevelCase{"Info off", 3, u"Info", u" 0", 2}, LevelCase{"high bits cut to all", 9, u"Info", u"1", 7},
+        LevelCase{"unknown level", 2, u"Debug", u"0", 7}, LevelCase{"value other than 0 and 1", 2, u"Info", u"2", 7}));
 
 TEST_F(SettingsTest, HiveAndValueNameOfTheRegister) {
   struct Case {
@@ -241,7 +251,8 @@ TEST_F(SettingsTest, HiveAndValueNameOfTheRegister) {
     testing::CapabilityHolder fresh(port.port);
     fresh.firstConfiguration = false;
     port.registry.SetDword(c.key, c.value, 6);
-    fresh.SetCapabilities(Capabilities({{u"R", u"", Register(c.refPath)}, {u"S", u"1", Switch(u"Info", u"R")}}).c_str());
+    fresh.SetCapabilities(
+        Capabilities({{u"R", u"", Register(c.refPath)}, {u"S", u"1", Switch(u"Info", u"R")}}).c_str());
     EXPECT_EQ(port.registry.calls.back(), u"write " + c.key + u"|" + c.value + u"=7");
   }
 }
@@ -269,8 +280,8 @@ TEST_F(SettingsTest, FailedCreateStillTriesTheWrite) {
   fake.registry.failCreate.insert(u"HKEY_CURRENT_USER\\Software\\Test");
   Configure(Capabilities({{u"REG", u"", Register(u"HKEY_CURRENT_USER\\Software\\Test|Level")},
                           {u"SW", u"1", Switch(u"Info", u"REG")}}));
-  EXPECT_EQ(fake.registry.calls, (Lines{u"create HKEY_CURRENT_USER\\Software\\Test",
-                                        u"create HKEY_CURRENT_USER\\Software\\Test"}));
+  EXPECT_EQ(fake.registry.calls,
+            (Lines{u"create HKEY_CURRENT_USER\\Software\\Test", u"create HKEY_CURRENT_USER\\Software\\Test"}));
 }
 
 TEST_F(SettingsTest, ExistingRegisterIsReadAsItsBytesAndNotSeeded) {
@@ -291,7 +302,8 @@ TEST_F(SettingsTest, ExistingRegisterIsReadAsItsBytesAndNotSeeded) {
     if (c.data) port.registry.SetValue(key, u"Level", 3 /* REG_BINARY */, *c.data);
     testing::CapabilityHolder fresh(port.port);
     fresh.firstConfiguration = false;
-    fresh.SetCapabilities(Capabilities({{u"R", u"", Register(key + u"|Level")}, {u"S", u"1", Switch(u"Info", u"R")}}).c_str());
+    fresh.SetCapabilities(
+        Capabilities({{u"R", u"", Register(key + u"|Level")}, {u"S", u"1", Switch(u"Info", u"R")}}).c_str());
     EXPECT_EQ(port.registry.calls, (Lines{u"create " + key, u"read " + key + u"|Level", u"create " + key,
                                           u"write " + key + u"|Level=" + Wide(std::to_string(c.written))}));
   }

@@ -197,8 +197,9 @@ TEST(ProvidersParser, NamesAreCaseSensitive) {
 }
 
 TEST(ProvidersParser, SyntaxErrorKeepsWhatWasFinished) {
-  Parsed parsed(u"<Capabilities><Capability><Name>A</Name></Capability><Capability><Name>B</Oops>"
-                u"</Capability></Capabilities>");
+  Parsed parsed(
+      u"<Capabilities><Capability><Name>A</Name></Capability><Capability><Name>B</Oops>"
+      u"</Capability></Capabilities>");
   EXPECT_EQ(parsed.Only().Name, u"A");
 }
 
@@ -209,8 +210,9 @@ void* Reallocate(void* block, std::size_t size) { return allocationsLeft-- == 0 
 const XML_Memory_Handling_Suite kRationed{Allocate, Reallocate, std::free};
 
 TEST(ProvidersParser, RunningOutOfMemoryKeepsTheCapabilitiesFinishedBefore) {
-  const std::u16string text = u"<Capabilities><Capability><Name>A</Name></Capability><Capability><Name>B</Name>"
-                              u"</Capability><Capability><Name>C</Name></Capability></Capabilities>";
+  const std::u16string text =
+      u"<Capabilities><Capability><Name>A</Name></Capability><Capability><Name>B</Name>"
+      u"</Capability><Capability><Name>C</Name></Capability></Capabilities>";
   const std::vector<std::u16string> all{u"A", u"B", u"C"};
   for (std::size_t granted = 0;; ++granted) {
     SCOPED_TRACE(granted);
@@ -238,8 +240,8 @@ TEST(ProvidersParser, LongTextCrossesPieceBoundaries) {
     std::u16string name(36, static_cast<char16_t>(u'a' + i % 26));
     name += static_cast<char16_t>(u'0' + i % 10);
     names.push_back(name);
-    text += u"<Capability><Name>" + name + u"</Name><Value>" + std::u16string(1, u'0' + i % 10) +
-            u"</Value></Capability>";
+    text +=
+        u"<Capability><Name>" + name + u"</Name><Value>" + std::u16string(1, u'0' + i % 10) + u"</Value></Capability>";
   }
   text += u"</Capabilities>";
   ASSERT_GT(text.size() * 2, 3 * 4000u);

@@ -18,10 +18,30 @@ using testing::FakePort;
 
 constexpr char16_t kPath[] = u"C:\\WiFiProvider.xml";
 
-const char16_t* const kReportCapabilities[] = {
-    u"WIFIPLR",   u"XSLTPATH",  u"GENREG",    u"INSTALINFO", u"CISCO-FAST-LOGGING", u"CISCO-PEAP-LOGGING",
-    u"CISCO-LEAP-LOGGING", u"GAI", u"GDI", u"GAC", u"GVI", u"GAF", u"GCI", u"GPS", u"GSP", u"GCCX",
-    u"TCPIPINFO", u"TCPIPBOUND", u"IBSSPREF", u"SUPRATES", u"IBSSPOWER", u"TXRXSTAT", u"ASSOCSTAT", u"SCANLIST"};
+const char16_t* const kReportCapabilities[] = {u"WIFIPLR",
+                                               u"XSLTPATH",
+                                               u"GENREG",
+                                               u"INSTALINFO",
+                                               u"CISCO-FAST-LOGGING",
+                                               u"CISCO-PEAP-LOGGING",
+                                               u"CISCO-LEAP-LOGGING",
+                                               u"GAI",
+                                               u"GDI",
+                                               u"GAC",
+                                               u"GVI",
+                                               u"GAF",
+                                               u"GCI",
+                                               u"GPS",
+                                               u"GSP",
+                                               u"GCCX",
+                                               u"TCPIPINFO",
+                                               u"TCPIPBOUND",
+                                               u"IBSSPREF",
+                                               u"SUPRATES",
+                                               u"IBSSPOWER",
+                                               u"TXRXSTAT",
+                                               u"ASSOCSTAT",
+                                               u"SCANLIST"};
 
 class SampleConfiguration : public ::testing::Test {
  protected:

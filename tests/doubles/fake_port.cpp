@@ -212,9 +212,8 @@ long FakeRegistry::EnumKeyName(platform::KeyHandle key, std::uint32_t index, cha
   return 0;
 }
 
-long FakeRegistry::EnumValue(platform::KeyHandle key, std::uint32_t index, char16_t* name,
-                             std::uint32_t* nameLength, std::uint32_t* type, std::uint8_t* data,
-                             std::uint32_t* dataLength) {
+long FakeRegistry::EnumValue(platform::KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength,
+                             std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataLength) {
   auto path = PathOf(key);
   const FakeKey* found = path ? FindKey(*path) : nullptr;
   if (found == nullptr) return kNotFound;
@@ -285,9 +284,7 @@ std::optional<std::u16string> FakeEnvironment::Variable(std::u16string_view name
   return it->second;
 }
 
-bool FakeEnvironment::PathExists(std::u16string_view path) {
-  return existingPaths.count(std::u16string(path)) != 0;
-}
+bool FakeEnvironment::PathExists(std::u16string_view path) { return existingPaths.count(std::u16string(path)) != 0; }
 
 Result<std::u16string> FakeFiles::ReadUnits(std::u16string_view path, std::size_t maxUnits) {
   auto it = contents.find(std::u16string(path));

@@ -58,8 +58,7 @@ class FakeRegistry final : public platform::Registry {
   Status WriteDword(platform::KeyHandle key, std::u16string_view name, std::uint32_t value) override;
   Result<platform::KeyHandle> OpenSubkey(platform::KeyHandle parent, std::u16string_view path) override;
   Result<platform::KeyCounts> QueryCounts(platform::KeyHandle key) override;
-  long EnumKeyName(platform::KeyHandle key, std::uint32_t index, char16_t* name,
-                   std::uint32_t* nameLength) override;
+  long EnumKeyName(platform::KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength) override;
   long EnumValue(platform::KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength,
                  std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataLength) override;
   void CloseKey(platform::KeyHandle key) override;
@@ -206,8 +205,8 @@ class FakePort {
   FakeMessageQueue messages;
   FakeLocks locks;
   FakeMemory memory;
-  platform::Port port{registry, libraries, resources, environment, files,
-                      processes, codePages, messages, locks, memory};
+  platform::Port port{registry,  libraries, resources, environment, files,
+                      processes, codePages, messages,  locks,       memory};
 };
 
 std::string Narrow(std::u16string_view text);  // Latin-1, for assertions

@@ -87,9 +87,11 @@ TEST_F(AdapterE2E, ScanListCountsBeyondTheRecordsAreCut) {
   std::string honest;
   for (int i = 0; i < 6; ++i) {
     honest += "<ScanList><SSID><![CDATA[Net" + std::to_string(i) + "]]></SSID><BSSID>00:1B:21:A0:05:0" +
-              std::to_string(i) + "</BSSID><Band>0</Band><OperatingMode>0</OperatingMode><RSSI>0</RSSI>"
+              std::to_string(i) +
+              "</BSSID><Band>0</Band><OperatingMode>0</OperatingMode><RSSI>0</RSSI>"
               "<Encrypted>0</Encrypted><Authentication>0</Authentication><Encryption>0</Encryption>"
-              "<Channel>" + std::to_string(i + 1) + "</Channel><CCX>0x00000000</CCX></ScanList>\n";
+              "<Channel>" +
+              std::to_string(i + 1) + "</Channel><CCX>0x00000000</CCX></ScanList>\n";
   }
   const std::string wrapperStart = "<CurrentProfile></CurrentProfile>\n<ScanList>";
   const auto first = report.find(wrapperStart);

@@ -71,11 +71,15 @@ TEST_F(CapabilitiesE2E, SecondSettingWritesTheLevelAndRunsTheCommand) {
   const std::wstring text =
       L"<Capabilities>"
       L"<Capability><Name>REG</Name><MetaData><DataType>3</DataType><Reference>1</Reference>"
-      L"<RefPath>HKEY_CURRENT_USER\\" + std::wstring(kTestKey) + L"\\Levels|Level</RefPath></MetaData></Capability>"
+      L"<RefPath>HKEY_CURRENT_USER\\" +
+      std::wstring(kTestKey) +
+      L"\\Levels|Level</RefPath></MetaData></Capability>"
       L"<Capability><Name>W</Name><DisplayName>Warn</DisplayName><Value>0</Value>"
       L"<MetaData><DependentTag>REG</DependentTag></MetaData></Capability>"
       L"<Capability><Name>CMD</Name><Value>1</Value><MetaData><Reference>2</Reference>"
-      L"<RefPath>echo level #LOG_LEVEL category #CATEGORY_LEVEL &gt;\"" + output + L"\"|echo off|C:\\x.log</RefPath>"
+      L"<RefPath>echo level #LOG_LEVEL category #CATEGORY_LEVEL &gt;\"" +
+      output +
+      L"\"|echo off|C:\\x.log</RefPath>"
       L"</MetaData></Capability>"
       L"<Capability><Name>L</Name><Value>3</Value><MetaData><DependentTag>CMD</DependentTag></MetaData></Capability>"
       L"<Capability><Name>C</Name><Value>5</Value><MetaData><DependentTag>CMD</DependentTag></MetaData></Capability>"
@@ -90,8 +94,8 @@ TEST_F(CapabilitiesE2E, SecondSettingWritesTheLevelAndRunsTheCommand) {
 
   ASSERT_EQ(dll.SetCapabilities(text.c_str(), nullptr), 0u);
   DWORD level = 0, size = sizeof level, type = 0;
-  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kTestKey) + L"\\Levels").c_str(), L"Level",
-                         RRF_RT_ANY, &type, &level, &size),
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kTestKey) + L"\\Levels").c_str(), L"Level", RRF_RT_ANY, &type,
+                         &level, &size),
             ERROR_SUCCESS);
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
   EXPECT_EQ(level, 5u);  // created with every level on, then "Warn" off

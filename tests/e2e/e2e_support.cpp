@@ -60,10 +60,10 @@ std::wstring ProviderPath() { return ReleasedOrBuilt(L"WiFiProvider.dll", FromUn
 std::wstring UlhostPath() { return ReleasedOrBuilt(L"ulhost.exe", BinaryPath(L"demo\\ulhost.exe")); }
 
 std::wstring EveryCodeOn(const std::vector<const wchar_t*>& extra) {
-  static const wchar_t* const kEveryCode[] = {
-      L"GAI",        L"GDI",      L"GAC",      L"GVI",       L"GAF",      L"GCI",       L"GPS",
-      L"GSP",        L"GCCX",     L"TCPIPINFO", L"TCPIPBOUND", L"IBSSPREF", L"SUPRATES", L"IBSSPOWER",
-      L"TXRXSTAT",   L"ASSOCSTAT", L"SCANLIST"};
+  static const wchar_t* const kEveryCode[] = {L"GAI",        L"GDI",      L"GAC",      L"GVI",       L"GAF",
+                                              L"GCI",        L"GPS",      L"GSP",      L"GCCX",      L"TCPIPINFO",
+                                              L"TCPIPBOUND", L"IBSSPREF", L"SUPRATES", L"IBSSPOWER", L"TXRXSTAT",
+                                              L"ASSOCSTAT",  L"SCANLIST"};
   std::wstring text = L"<Capabilities>";
   auto on = [&](const wchar_t* code) {
     text += std::wstring(L"<Capability><Name>") + code + L"</Name><Value>1</Value></Capability>";
@@ -131,8 +131,7 @@ std::uint32_t RecordingCallback::Notify(ProviderNotification* notification) {
 ScopedKey::ScopedKey(HKEY root, std::wstring path) : root_(root), path_(std::move(path)) {
   RegDeleteTreeW(root_, path_.c_str());  // leftovers of an interrupted run
   HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS)
+  EXPECT_EQ(RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS)
       << Narrow(path_);
   key_.reset(key);
 }
@@ -166,8 +165,7 @@ void ScopedKey::SetBinary(const wchar_t* name, DWORD type, const std::vector<BYT
   EXPECT_EQ(RegSetValueExW(key(), name, 0, type, data.data(), static_cast<DWORD>(data.size())), ERROR_SUCCESS);
 }
 
-ScopedEnvironment::ScopedEnvironment(std::wstring name, std::optional<std::wstring> value)
-    : name_(std::move(name)) {
+ScopedEnvironment::ScopedEnvironment(std::wstring name, std::optional<std::wstring> value) : name_(std::move(name)) {
   wchar_t buffer[32767];
   const DWORD length = GetEnvironmentVariableW(name_.c_str(), buffer, 32767);
   if (length > 0 && length < 32767) previous_ = std::wstring(buffer, length);
@@ -228,11 +226,10 @@ std::string Utf16LeBytes(const std::wstring& text) {
 }
 
 std::string Narrow(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr, nullptr);
   return narrow;
 }
 

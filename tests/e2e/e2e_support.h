@@ -134,7 +134,7 @@ class ScopedDirectory {
 
 bool FileExists(const std::wstring& path);
 std::string ReadFileBytes(const std::wstring& path);
-std::string Narrow(const std::wstring& text);  // UTF-8, for messages
+std::string Narrow(const std::wstring& text);        // UTF-8, for messages
 std::string Utf16LeBytes(const std::wstring& text);  // as a configuration file holds it
 
 // A UTF-8 document read back with expat: its root element, or a failed test

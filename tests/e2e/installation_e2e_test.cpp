@@ -26,7 +26,6 @@ constexpr const wchar_t* kPlainProduct = L"{F57F215F-280C-4DEA-96F0-B16425107AB7
 constexpr const wchar_t* kUnusedUpgrade = L"{47E28766-0F5F-4D09-9152-2074EA16B3C6}";
 constexpr const wchar_t* kUnknownProduct = L"{00000000-1111-2222-3333-444444444444}";
 
-
 // Runs the system's msiexec quietly and gives its exit code.
 DWORD RunMsiexec(const std::wstring& arguments) {
   wchar_t system[MAX_PATH];
@@ -36,8 +35,8 @@ DWORD RunMsiexec(const std::wstring& arguments) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process)) {
+  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     return GetLastError();
   }
   const platform::win32::UniqueKernelHandle processHandle(process.hProcess);
@@ -51,8 +50,7 @@ DWORD RunMsiexec(const std::wstring& arguments) {
 // A package installed for the machine until destruction.
 class InstalledPackage {
  public:
-  InstalledPackage(const wchar_t* msiName, std::wstring productCode)
-      : productCode_(std::move(productCode)) {
+  InstalledPackage(const wchar_t* msiName, std::wstring productCode) : productCode_(std::move(productCode)) {
     RunMsiexec(L"/x " + productCode_);  // leftovers of an interrupted run
     const std::wstring package = BinaryPath(L"tests\\e2e\\wix") + L"\\" + msiName;
     EXPECT_EQ(RunMsiexec(L"/i \"" + package + L"\" ALLUSERS=1"), 0u) << Narrow(package);
@@ -67,11 +65,11 @@ class InstalledPackage {
 
 // The element names of one product, in the report's order.
 const std::vector<std::wstring> kPropertyElements = {
-    L"ProductName",    L"InstallDate",   L"InstalledProductName", L"InstallLocation",
-    L"InstallSource",  L"Publisher",     L"VersionMinor",         L"VersionMajor",
-    L"VersionString",  L"ProductID",     L"RegisteredCompany",    L"RegisteredOwner",
-    L"InstanceType",   L"Language",      L"ProductName",          L"AssignmentType",
-    L"PackageCode",    L"Version",       L"PackageName"};
+    L"ProductName",   L"InstallDate", L"InstalledProductName", L"InstallLocation",
+    L"InstallSource", L"Publisher",   L"VersionMinor",         L"VersionMajor",
+    L"VersionString", L"ProductID",   L"RegisteredCompany",    L"RegisteredOwner",
+    L"InstanceType",  L"Language",    L"ProductName",          L"AssignmentType",
+    L"PackageCode",   L"Version",     L"PackageName"};
 
 using Elements = std::vector<std::pair<std::wstring, std::wstring>>;
 
@@ -89,8 +87,8 @@ class SectionReader {
   // The flat run of "<name>value</name>" elements of one product.
   Elements Product() {
     Elements elements;
-    while (elements.size() < kPropertyElements.size() && at_ < text_.size() &&
-           text_.compare(at_, 2, L"</") != 0 && text_[at_] == L'<') {
+    while (elements.size() < kPropertyElements.size() && at_ < text_.size() && text_.compare(at_, 2, L"</") != 0 &&
+           text_[at_] == L'<') {
       const std::size_t nameEnd = text_.find(L'>', at_);
       if (nameEnd == std::wstring::npos) break;
       const std::wstring name = text_.substr(at_ + 1, nameEnd - at_ - 1);
@@ -115,29 +113,26 @@ struct Expected {
   std::wstring name, publisher, versionString, versionMajor, versionMinor, version, packageName;
 };
 
-void ExpectProduct(const Elements& product, const Expected& expected,
-                   const std::vector<std::wstring>& installDays) {
+void ExpectProduct(const Elements& product, const Expected& expected, const std::vector<std::wstring>& installDays) {
   std::vector<std::wstring> names;
   for (const auto& element : product) names.push_back(element.first);
   ASSERT_EQ(names, kPropertyElements);
-  const std::pair<const wchar_t*, std::wstring> fixed[] = {
-      {L"ProductName", expected.name},
-      {L"InstalledProductName", expected.name},
-      {L"InstallSource", BinaryPath(L"tests\\e2e\\wix") + L"\\"},
-      {L"Publisher", expected.publisher},
-      {L"VersionMinor", expected.versionMinor},
-      {L"VersionMajor", expected.versionMajor},
-      {L"VersionString", expected.versionString},
-      {L"Language", L"1033"},
-      {L"Version", expected.version},
-      {L"PackageName", expected.packageName}};
+  const std::pair<const wchar_t*, std::wstring> fixed[] = {{L"ProductName", expected.name},
+                                                           {L"InstalledProductName", expected.name},
+                                                           {L"InstallSource", BinaryPath(L"tests\\e2e\\wix") + L"\\"},
+                                                           {L"Publisher", expected.publisher},
+                                                           {L"VersionMinor", expected.versionMinor},
+                                                           {L"VersionMajor", expected.versionMajor},
+                                                           {L"VersionString", expected.versionString},
+                                                           {L"Language", L"1033"},
+                                                           {L"Version", expected.version},
+                                                           {L"PackageName", expected.packageName}};
   for (const auto& [name, value] : product) {
     for (const auto& [fixedName, fixedValue] : fixed) {
       if (name == fixedName) EXPECT_EQ(Narrow(value), Narrow(fixedValue)) << Narrow(name);
     }
     if (name == L"InstallDate") {
-      EXPECT_NE(std::find(installDays.begin(), installDays.end(), value), installDays.end())
-          << Narrow(value);
+      EXPECT_NE(std::find(installDays.begin(), installDays.end(), value), installDays.end()) << Narrow(value);
     }
     if (name == L"PackageCode") {
       EXPECT_TRUE(value.size() == 38 && value.front() == L'{' && value.back() == L'}') << Narrow(value);
@@ -176,21 +171,24 @@ TEST_F(InstallationE2E, ReportCarriesWhatTheInstallerKnows) {
   ProviderDll dll;
   ASSERT_EQ(dll.SetCapabilities(kInstallInfoOn, nullptr), 0u);
   const std::wstring report = dll.Report();
-  const Expected sampleValues{L"Zelqo Wireless Sample", L"Zelqo Sample Publisher", L"2.5.7", L"2", L"5",
-                              L"33882119", L"sample_product.msi"};
+  const Expected sampleValues{L"Zelqo Wireless Sample", L"Zelqo Sample Publisher", L"2.5.7", L"2", L"5", L"33882119",
+                              L"sample_product.msi"};
   // The report holds the name escaped; read back, it is the name again.
-  const Expected plainValues{L"Zelqo Drivers &amp; Tools &lt;Plain&gt;", L"Zelqo Plain Publisher", L"1.0.3", L"1", L"0",
-                             L"16777219", L"plain_product.msi"};
+  const Expected plainValues{L"Zelqo Drivers &amp; Tools &lt;Plain&gt;",
+                             L"Zelqo Plain Publisher",
+                             L"1.0.3",
+                             L"1",
+                             L"0",
+                             L"16777219",
+                             L"plain_product.msi"};
   std::wstring unknownProduct;
   for (const auto& name : kPropertyElements) unknownProduct += L"<" + name + L"></" + name + L">";
 
   SectionReader section(report, report.find(L"<UpgradeCode>"));
-  ASSERT_TRUE(section.Literal(std::wstring(L"<UpgradeCode><Code>") + kSampleUpgrade +
-                              L"</Code><RelatedProducts>"))
+  ASSERT_TRUE(section.Literal(std::wstring(L"<UpgradeCode><Code>") + kSampleUpgrade + L"</Code><RelatedProducts>"))
       << Narrow(report);
   ExpectProduct(section.Product(), sampleValues, installDays);
-  ASSERT_TRUE(section.Literal(std::wstring(L"</RelatedProducts></UpgradeCode><UpgradeCode><Code>") +
-                              kUnusedUpgrade +
+  ASSERT_TRUE(section.Literal(std::wstring(L"</RelatedProducts></UpgradeCode><UpgradeCode><Code>") + kUnusedUpgrade +
                               L"</Code><RelatedProducts></RelatedProducts></UpgradeCode><ProductCode>"))
       << section.Rest();
   ExpectProduct(section.Product(), plainValues, installDays);

@@ -103,20 +103,20 @@ TEST_F(LibrarySearchE2E, EachPlaceOfTheSearchAndNeverTheCurrentDirectory) {
        simulatorFolder},
       {"in the system directory",
        [] {
-         return std::shared_ptr<void>(std::make_shared<ScopedCopy>(
-             Simulator(), SystemFolder(GetSystemDirectoryW) + L"\\SolviApi.dll"));
+         return std::shared_ptr<void>(std::make_shared<ScopedCopy>(Simulator(), SystemFolder(GetSystemDirectoryW) +
+                                                                                    L"\\SolviApi.dll"));
        },
        SystemFolder(GetSystemDirectoryW)},
       {"in the Windows directory",
        [] {
-         return std::shared_ptr<void>(std::make_shared<ScopedCopy>(
-             Simulator(), SystemFolder(GetWindowsDirectoryW) + L"\\SolviApi.dll"));
+         return std::shared_ptr<void>(std::make_shared<ScopedCopy>(Simulator(), SystemFolder(GetWindowsDirectoryW) +
+                                                                                    L"\\SolviApi.dll"));
        },
        SystemFolder(GetWindowsDirectoryW)},
       {"in an absolute PATH entry after a relative one",
        [&] {
-         return std::shared_ptr<void>(
-             std::make_shared<ScopedEnvironment>(L"PATH", L"rel;C:\\windows\\system32;" + simulatorFolder));
+         return std::shared_ptr<void>(std::make_shared<ScopedEnvironment>(L"PATH", L"rel;C:\\windows\\system32;" +
+                                                                                       simulatorFolder));
        },
        simulatorFolder},
       {"in the installation folder",
@@ -147,8 +147,8 @@ TEST_F(LibrarySearchE2E, BesideTheHostProgram) {
   ScopedCopy library(Simulator(), hostFolder.path() + L"\\SolviApi.dll");
   const std::wstring output = current_.path() + L"\\loaded.txt";
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  platform::win32::UniqueFileHandle file(
-      CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
+  platform::win32::UniqueFileHandle file(CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                                     CREATE_ALWAYS, 0, nullptr));
   ASSERT_TRUE(file);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -158,8 +158,8 @@ TEST_F(LibrarySearchE2E, BesideTheHostProgram) {
   PROCESS_INFORMATION process{};
   std::wstring commandLine = L"search_host.exe \"" + ProviderPath() + L"\"";
   const std::wstring program = hostFolder.path() + L"\\search_host.exe";
-  ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                             &startup, &process));
+  ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                             &process));
   file.reset();
   const platform::win32::UniqueKernelHandle thread(process.hThread);
   const platform::win32::UniqueKernelHandle child(process.hProcess);

@@ -66,13 +66,25 @@ TEST_F(ProviderE2E, AnyExportCanBeTheFirstCall) {
     const char* name;
     std::uint32_t (*call)(ProviderDll&);
   } firsts[] = {
-      {"GenerateReport", [](ProviderDll& d) { std::uint64_t n = 0; return d.GenerateReport(0, nullptr, &n) == 1 ? 0u : 9u; }},
+      {"GenerateReport",
+       [](ProviderDll& d) {
+         std::uint64_t n = 0;
+         return d.GenerateReport(0, nullptr, &n) == 1 ? 0u : 9u;
+       }},
       {"StartLogging", [](ProviderDll& d) { return d.StartLogging(); }},
       {"StopLogging", [](ProviderDll& d) { return d.StopLogging(); }},
       {"RegisterCallbacks", [](ProviderDll& d) { return d.RegisterCallbacks(nullptr); }},
       {"Initialize", [](ProviderDll& d) { return d.Initialize(nullptr); }},
-      {"EnumCapabilities", [](ProviderDll& d) { std::uint64_t n = 0; return d.EnumCapabilities(nullptr, &n); }},
-      {"GetProviderInfo", [](ProviderDll& d) { std::uint64_t n = 0; return d.GetProviderInfo(nullptr, &n); }},
+      {"EnumCapabilities",
+       [](ProviderDll& d) {
+         std::uint64_t n = 0;
+         return d.EnumCapabilities(nullptr, &n);
+       }},
+      {"GetProviderInfo",
+       [](ProviderDll& d) {
+         std::uint64_t n = 0;
+         return d.GetProviderInfo(nullptr, &n);
+       }},
       {"SetCapabilities", [](ProviderDll& d) { return d.SetCapabilities(L"<Capabilities/>", nullptr); }},
       {"Uninitialize", [](ProviderDll& d) { return d.Uninitialize(); }},
   };
@@ -179,9 +191,9 @@ TEST_F(ProviderE2E, FlagBitZeroWithoutWifiplrReportsNothing) {
 TEST_F(ProviderE2E, StringTableCarriesTheTagTexts) {
   ProviderDll dll;
   const std::pair<UINT, std::wstring> strings[] = {{IDS_TAG_OPEN, L"<"},
-                                                       {IDS_TAG_CLOSE_OPEN, L"</"},
-                                                       {IDS_TAG_END, L">"},
-                                                       {IDS_ROOT_NAME, L"WiFiProvider"}};
+                                                   {IDS_TAG_CLOSE_OPEN, L"</"},
+                                                   {IDS_TAG_END, L">"},
+                                                   {IDS_ROOT_NAME, L"WiFiProvider"}};
   for (const auto& [id, text] : strings) {
     wchar_t buffer[64] = {};
     EXPECT_EQ(LoadStringW(dll.module(), id, buffer, 64), static_cast<int>(text.size())) << id;

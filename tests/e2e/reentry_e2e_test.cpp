@@ -57,8 +57,8 @@ class PendingWindowMessage {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"WiFiProviderReentry";
     RegisterClassW(&windowClass);
-    window_ = CreateWindowW(L"WiFiProviderReentry", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            windowClass.hInstance, nullptr);
+    window_ = CreateWindowW(L"WiFiProviderReentry", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
+                            nullptr);
     EXPECT_NE(window_, nullptr);
     MSG stale;
     while (PeekMessageW(&stale, nullptr, 0, 0, PM_REMOVE)) {
@@ -92,8 +92,8 @@ class ReentryE2E : public ::testing::Test {
 TEST_F(ReentryE2E, CallsFromInsideARunningReport) {
   const struct {
     const char* name;
-    bool fromWindow;        // else from the callback
-    bool uninitializes;     // else the host asks for a report again
+    bool fromWindow;     // else from the callback
+    bool uninitializes;  // else the host asks for a report again
   } cases[] = {
       {"a window procedure dispatched by the walk calls Uninitialize", true, true},
       {"the callback calls Uninitialize", false, true},
@@ -146,9 +146,10 @@ TEST_F(ReentryE2E, TwoThreadsMakingTheFirstCallShareOneProvider) {
     ASSERT_TRUE(go);
     std::thread settings([&] {
       WaitForSingleObject(go.get(), INFINITE);
-      dll.SetCapabilities(L"<Capabilities><Capability><Name>XSLTPATH</Name><Value>style.xsl</Value>"
-                          L"</Capability></Capabilities>",
-                          nullptr);
+      dll.SetCapabilities(
+          L"<Capabilities><Capability><Name>XSLTPATH</Name><Value>style.xsl</Value>"
+          L"</Capability></Capabilities>",
+          nullptr);
     });
     std::thread registration([&] {
       WaitForSingleObject(go.get(), INFINITE);

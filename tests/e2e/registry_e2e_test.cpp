@@ -43,7 +43,7 @@ struct Shown {
   bool operator==(const Shown&) const = default;
 };
 using Values = std::map<std::wstring, Shown>;  // by lower-cased name
-using Keys = std::map<std::wstring, Values>;    // by lower-cased full path
+using Keys = std::map<std::wstring, Values>;   // by lower-cased full path
 
 std::string Unescaped(const std::string& text) {
   std::string plain;
@@ -118,7 +118,7 @@ Keys ParseExport(const std::string& document) {
       EXPECT_EQ(indent, path.size() + 2) << tag;
       const auto type = attributes.find("Datatype");
       keys[joined()][Lower(FromUtf8(attributes.at("name")))] = {type == attributes.end() ? "-" : type->second,
-                                                                  attributes.at("value")};
+                                                                attributes.at("value")};
     } else {
       EXPECT_TRUE(tag == "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" || tag == "<Windows_Registry>" ||
                   tag == "</Windows_Registry>")
@@ -251,7 +251,8 @@ Keys ParseEditorExport(const std::wstring& text) {
     std::wstring line = text.substr(at, end - at);
     at = end + 2;
     // A long hexadecimal value goes on over lines ending with a backslash.
-    if (!lines.empty() && !lines.back().empty() && lines.back().back() == L'\\' && lines.back().find(L"=hex") != std::wstring::npos) {
+    if (!lines.empty() && !lines.back().empty() && lines.back().back() == L'\\' &&
+        lines.back().find(L"=hex") != std::wstring::npos) {
       lines.back().pop_back();
       lines.back() += line.substr(line.find_first_not_of(L' '));
     } else {
@@ -375,7 +376,10 @@ class RegistryNamesE2E : public ::testing::Test {
     root_.SetString(L"0\u5024\u306e\u540d\u524d", L"omega\u03a9");
     root_.SetString(L"omega\u03a9", L"\u65e5\u672c\u8a9e \U0001F600");
     root_.SetString(L"caf\u00e9", L"caf\u00e9");
-    root_.SetString(L"control\x01", L"a\x01" L"b\x1f" L"c");
+    root_.SetString(L"control\x01",
+                    L"a\x01"
+                    L"b\x1f"
+                    L"c");
     root_.SetString((L"lone" + std::wstring(1, wchar_t(0xD800))).c_str(), L"x");
     root_.SetBinary(L"None", REG_NONE, {0x01, 0x02});
     root_.SetBinary(L"Multi", REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0});  // the list's own zero missing
@@ -477,7 +481,11 @@ TEST_F(RegistryNamesE2E, EveryNameAndCharacterArrivesWellFormed) {
       {u"0\u5024\u306e\u540d\u524d", {u"omega\u03a9", u"REG_SZ"}},
       {u"omega\u03a9", {u"\u65e5\u672c\u8a9e \U0001F600", u"REG_SZ"}},
       {u"caf\u00e9", {u"caf\u00e9", u"REG_SZ"}},
-      {u"control\ufffd", {u"a\ufffd" u"b\ufffd" u"c", u"REG_SZ"}},
+      {u"control\ufffd",
+       {u"a\ufffd"
+        u"b\ufffd"
+        u"c",
+        u"REG_SZ"}},
       {u"lone\ufffd", {u"x", u"REG_SZ"}},
       {u"None", {u"\ufffd\ufffd", u"-"}},
       {u"Multi", {u"a b", u"REG_MULTI_SZ"}},
@@ -491,10 +499,11 @@ TEST_F(RegistryNamesE2E, EveryNameAndCharacterArrivesWellFormed) {
   EXPECT_EQ(shown, values);
 
   std::vector<std::u16string> subkeys;
-  for (const ulhost::XmlElement* subkey : key->Children(u"Registry_Key")) subkeys.push_back(*subkey->Attribute(u"name"));
+  for (const ulhost::XmlElement* subkey : key->Children(u"Registry_Key"))
+    subkeys.push_back(*subkey->Attribute(u"name"));
   std::sort(subkeys.begin(), subkeys.end());
-  EXPECT_EQ(subkeys, (std::vector<std::u16string>{u"0\u30c7\u30fc\u30bf\u8a2d", u"b", u"c",
-                                                  u"\u65e5\u672c\u8a9e\U0001F600"}));
+  EXPECT_EQ(subkeys,
+            (std::vector<std::u16string>{u"0\u30c7\u30fc\u30bf\u8a2d", u"b", u"c", u"\u65e5\u672c\u8a9e\U0001F600"}));
   const ulhost::XmlElement* deep = NamedChild(*key, u"\u65e5\u672c\u8a9e\U0001F600");
   ASSERT_NE(deep, nullptr);
   ASSERT_EQ(deep->Children(u"Registry_Value").size(), 1u);
@@ -586,7 +595,8 @@ TEST_F(RegistrySectionE2E, TempThatCannotTakeTheExportsIsAnError) {
     const wchar_t* reason;
   } cases[] = {
       {"missing", [] {}, L"the folder is missing"},
-      {"a file", [] { ASSERT_TRUE(CloseHandle(CreateFileW(L"TEMP", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr))); },
+      {"a file",
+       [] { ASSERT_TRUE(CloseHandle(CreateFileW(L"TEMP", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr))); },
        L"it is not a folder"},
   };
   for (const auto& c : cases) {

@@ -15,8 +15,8 @@
 #include <set>
 #include <string>
 
-#include "adapter/network_name.h"
 #include "adapter/adapter_report.h"
+#include "adapter/network_name.h"
 #include "provider/wifi_provider.h"
 #include "report/report_stream.h"
 #include "tests/adapter/fake_adapter_library.h"
@@ -103,13 +103,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     wifi::testing::Peer(provider).capabilityValues[std::u16string(code)] = data.ConsumeBool() ? u"1" : u"0";
   }
   // Mostly the whole adapter list is readable, sometimes it ends early.
-  wifi::testing::Peer(provider).adapterListBytes = data.ConsumeIntegralInRange(0, 7) != 0
-                                  ? wifi::kAdapterListRecordSize
-                                  : data.ConsumeIntegralInRange<std::size_t>(0, wifi::kAdapterListRecordSize);
+  wifi::testing::Peer(provider).adapterListBytes =
+      data.ConsumeIntegralInRange(0, 7) != 0
+          ? wifi::kAdapterListRecordSize
+          : data.ConsumeIntegralInRange<std::size_t>(0, wifi::kAdapterListRecordSize);
 
   wifi::ReportStream report;
   wifi::testing::Peer(provider).WriteAdapterReport(report);
-  CheckReport(report.text(), wifi::AdapterList(wifi::testing::Peer(provider).adapterList, wifi::testing::Peer(provider).adapterListBytes), fuzzed.networkNames);
+  CheckReport(report.text(),
+              wifi::AdapterList(wifi::testing::Peer(provider).adapterList,
+                                wifi::testing::Peer(provider).adapterListBytes),
+              fuzzed.networkNames);
 
   // What this input set is let go here, so that libFuzzer sees no
   // allocation outlive its input.

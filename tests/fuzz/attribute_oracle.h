@@ -18,8 +18,11 @@ namespace wifi::fuzz {
 WIFI_FUZZ_ORACLE inline bool IsWellFormedUtf8(const std::string& text, bool xmlCharactersOnly) {
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : (lead >> 4) == 0xE ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : (lead >> 4) == 0xE           ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     if (length == 0 || at + length > text.size()) return false;
     char32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
     for (std::size_t next = 1; next < length; ++next) {

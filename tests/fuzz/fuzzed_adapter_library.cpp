@@ -39,9 +39,12 @@ void FillAdapterRecord(FuzzedDataProvider& data, std::uint8_t* record) {
 
 std::uint32_t ResultCode(FuzzedDataProvider& data) {
   switch (data.ConsumeIntegralInRange(0, 3)) {
-    case 0: return 0x80045206;  // the scan list's radio-off code
-    case 1: return data.ConsumeIntegral<std::uint32_t>();
-    default: return 0;
+    case 0:
+      return 0x80045206;  // the scan list's radio-off code
+    case 1:
+      return data.ConsumeIntegral<std::uint32_t>();
+    default:
+      return 0;
   }
 }
 
@@ -89,7 +92,8 @@ FuzzedAdapterLibrary FuzzAdapterLibrary(FuzzedDataProvider& data, FakeAdapterLib
   }
   if (held > 0) library.scanList.resize(library.scanList.size() - data.ConsumeIntegralInRange(0, 87));
   for (std::size_t start = 4; start < library.scanList.size(); start += kNetworkSize) {
-    fuzzed.networkNames.push_back(NarrowText(library.scanList.data() + start, std::min<std::size_t>(33, library.scanList.size() - start)));
+    fuzzed.networkNames.push_back(NarrowText(library.scanList.data() + start,
+                                             std::min<std::size_t>(33, library.scanList.size() - start)));
   }
   memory.AddBlock(library.scanList.data(), library.scanList.size());
   return fuzzed;

@@ -14,8 +14,8 @@
 namespace wifi::testing {
 
 struct FuzzedAdapterLibrary {
-  std::int32_t records = 0;             // the records the list's count reaches
-  std::vector<std::string> functions;   // the library's functions, the adapter list's first
+  std::int32_t records = 0;               // the records the list's count reaches
+  std::vector<std::string> functions;     // the library's functions, the adapter list's first
   std::vector<std::string> networkNames;  // every SSID the library hands out, as it hands it out
 };
 

@@ -30,9 +30,8 @@ constexpr int kDeepest = 12;
 // Mostly units that mean something to a name's way into the document
 // (markup, Latin-1, beyond it, controls, surrogates), sometimes any unit.
 char16_t NameUnit(FuzzedDataProvider& data) {
-  static constexpr char16_t kUnits[] = {u'a', u'Z', u'0', u' ', u'(', u'&', u'"', u'<', u'>', u'\'',
-                                        0x01, 0x09, 0x1F, 0x7F, 0xE9, 0xFF, 0x3A9, 0x65E5, 0xD800,
-                                        0xDC00, 0xFFFE, u'\\'};
+  static constexpr char16_t kUnits[] = {u'a', u'Z', u'0', u' ', u'(', u'&',  u'"',   u'<',   u'>',   u'\'',  0x01,
+                                        0x09, 0x1F, 0x7F, 0xE9, 0xFF, 0x3A9, 0x65E5, 0xD800, 0xDC00, 0xFFFE, u'\\'};
   if (data.ConsumeIntegralInRange(0, 7) == 0) return data.ConsumeIntegral<char16_t>();
   return kUnits[data.ConsumeIntegralInRange<std::size_t>(0, std::size(kUnits) - 1)];
 }
@@ -58,8 +57,7 @@ struct TreeBuilder {
       registry.SetValue(path, name, type, data.ConsumeBytes<std::uint8_t>(data.ConsumeIntegralInRange(0, 24)));
     }
     if (data.ConsumeIntegralInRange(0, 15) == 0) failCounts = path;
-    for (int subkey = data.ConsumeIntegralInRange(0, 4); subkey > 0 && depth < kDeepest && keys < kMostKeys;
-         --subkey) {
+    for (int subkey = data.ConsumeIntegralInRange(0, 4); subkey > 0 && depth < kDeepest && keys < kMostKeys; --subkey) {
       const std::u16string name = Name(data, 12);
       // A backslash would make one name two keys; an empty name is the key
       // itself.
@@ -71,8 +69,8 @@ struct TreeBuilder {
   }
 };
 
-using wifi::fuzz::Check;
 using wifi::fuzz::AttributeText;
+using wifi::fuzz::Check;
 
 // The tree as the double holds it: a value without data is the unnamed
 // value not set, which the export leaves out.

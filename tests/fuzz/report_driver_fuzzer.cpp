@@ -34,8 +34,9 @@ using wifi::fuzz::Check;
 
 std::u16string Text(FuzzedDataProvider& data, std::size_t most) {
   std::u16string text(data.ConsumeIntegralInRange<std::size_t>(0, most), u'\0');
-  for (char16_t& unit : text) unit = data.ConsumeIntegralInRange(0, 3) != 0 ? data.ConsumeIntegralInRange<char16_t>(0x20, 0x7E)
-                                                                           : data.ConsumeIntegral<char16_t>();
+  for (char16_t& unit : text)
+    unit = data.ConsumeIntegralInRange(0, 3) != 0 ? data.ConsumeIntegralInRange<char16_t>(0x20, 0x7E)
+                                                  : data.ConsumeIntegral<char16_t>();
   return text;
 }
 
@@ -92,7 +93,9 @@ WIFI_FUZZ_ORACLE void CheckReport(const std::u16string& report, wifi::CWiFiProvi
   const std::u16string_view set = Peer(provider).capabilityValues[u"XSLTPATH"];
   const std::u16string xslt = wifi::fuzz::ElementText(set.substr(0, set.find(u'\0')));
   const std::int32_t records =
-      Peer(provider).adapterList ? wifi::AdapterList(Peer(provider).adapterList, Peer(provider).adapterListBytes).Count() : 0;
+      Peer(provider).adapterList
+          ? wifi::AdapterList(Peer(provider).adapterList, Peer(provider).adapterListBytes).Count()
+          : 0;
   std::int32_t adapters = 0;
   bool rooted = false;
   const auto visit = [&](std::size_t depth, std::u16string_view name, std::u16string_view text) {
@@ -133,15 +136,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   CheckingCallback callback(fake.locks);
   if (data.ConsumeIntegralInRange(0, 7) != 0) Peer(provider).callback = &callback;
 
-  std::vector<std::u16string> names{u"XSLTPATH", u"CISCO-FAST-LOGGING", u"CISCO-PEAP-LOGGING", u"CISCO-LEAP-LOGGING",
-                                    u"GENREG", u"INSTALINFO", u"WIFIPLR"};
+  std::vector<std::u16string> names{
+      u"XSLTPATH", u"CISCO-FAST-LOGGING", u"CISCO-PEAP-LOGGING", u"CISCO-LEAP-LOGGING", u"GENREG", u"INSTALINFO",
+      u"WIFIPLR"};
   for (std::u16string_view code : wifi::AdapterSectionCodes()) names.emplace_back(code);
   for (const std::u16string& name : names) {
     switch (data.ConsumeIntegralInRange(0, 3)) {
-      case 0: break;  // not set at all
-      case 1: Peer(provider).capabilityValues[name] = u"0"; break;
-      case 2: Peer(provider).capabilityValues[name] = u"1"; break;
-      default: Peer(provider).capabilityValues[name] = Text(data, 270);
+      case 0:
+        break;  // not set at all
+      case 1:
+        Peer(provider).capabilityValues[name] = u"0";
+        break;
+      case 2:
+        Peer(provider).capabilityValues[name] = u"1";
+        break;
+      default:
+        Peer(provider).capabilityValues[name] = Text(data, 270);
     }
     if (data.ConsumeIntegralInRange(0, 3) == 0) Peer(provider).capabilityPaths[name] = Text(data, 270);
   }

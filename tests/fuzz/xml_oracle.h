@@ -111,13 +111,13 @@ WIFI_FUZZ_ORACLE inline bool VisitElements(std::u16string_view document, const E
   struct Free {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
   };
-  const std::unique_ptr<XML_ParserStruct, Free> parser(XML_ParserCreate(reinterpret_cast<const XML_Char*>(u"UTF-16LE")));
+  const std::unique_ptr<XML_ParserStruct, Free> parser(
+      XML_ParserCreate(reinterpret_cast<const XML_Char*>(u"UTF-16LE")));
   XML_SetUserData(parser.get(), &reader);
   XML_SetElementHandler(parser.get(), start, end);
   XML_SetCharacterDataHandler(parser.get(), text);
-  return !HasLoneSurrogate(document) &&
-         XML_Parse(parser.get(), reinterpret_cast<const char*>(document.data()), static_cast<int>(document.size() * 2),
-                   XML_TRUE) == XML_STATUS_OK;
+  return !HasLoneSurrogate(document) && XML_Parse(parser.get(), reinterpret_cast<const char*>(document.data()),
+                                                  static_cast<int>(document.size() * 2), XML_TRUE) == XML_STATUS_OK;
 }
 
 }  // namespace wifi::fuzz

@@ -2,8 +2,8 @@
 // the bundle it leaves behind, and what it changes on the machine.
 #include <gtest/gtest.h>
 
-#include <zip.h>
 #include <unzip.h>
+#include <zip.h>
 // After zip.h, which it builds on.
 #include <iowin32.h>
 
@@ -51,8 +51,8 @@ Outcome Ulhost(const std::vector<std::wstring>& arguments, const std::wstring& d
   startup.hStdError = writeEnd;
   PROCESS_INFORMATION process{};
   Outcome run;
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      directory.c_str(), &startup, &process)) {
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(), &startup,
+                      &process)) {
     ADD_FAILURE() << "cannot start " << Narrow(commandLine) << " (error " << GetLastError() << ")";
     return run;
   }
@@ -76,7 +76,9 @@ std::wstring Config(int estimatedSize, int genreg) {
          L"<Name>WiFiProvider</Name><DisplayName>Test provider</DisplayName><EstimatedReportSize>" +
          std::to_wstring(estimatedSize) +
          L"</EstimatedReportSize><Capabilities>"
-         L"<Capability><Name>GENREG</Name><Value>" + std::to_wstring(genreg) + L"</Value></Capability>"
+         L"<Capability><Name>GENREG</Name><Value>" +
+         std::to_wstring(genreg) +
+         L"</Value></Capability>"
          L"<Capability><Name>GAI</Name><Value>1</Value></Capability>"
          L"<Capability><Name>SCANLIST</Name><Value>1</Value></Capability>"
          L"<Capability><Name>LOGREG</Name><DisplayName>Log level</DisplayName><Value>7</Value><MetaData>"
@@ -120,8 +122,8 @@ std::map<std::string, std::string> ArchiveMembers(const std::wstring& path) {
 
 DWORD Level() {
   DWORD value = 0, size = sizeof value;
-  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\ZelqoHostTest", L"Level", RRF_RT_REG_DWORD, nullptr,
-                         &value, &size),
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\ZelqoHostTest", L"Level", RRF_RT_REG_DWORD, nullptr, &value,
+                         &size),
             ERROR_SUCCESS);
   return value;
 }
@@ -152,7 +154,8 @@ TEST_F(UlhostE2E, EachUsageErrorExitsWithTwoAndNamesTheProblem) {
       {{L"report", L"--out", In(L"out"), L"--set", L"GENREGG=1", L"--config", In(L"config.xml")},
        "offers no capability GENREGG; nearest: GENREG"},
       {{L"report", L"--out", In(L"out"), L"--redact-key", In(L"fleet.key")}, "--redact-key belongs to report --redact"},
-      {{L"report", L"--out", In(L"out"), L"--redact", L"--redact-key", In(L"short.key"), L"--config", In(L"config.xml")},
+      {{L"report", L"--out", In(L"out"), L"--redact", L"--redact-key", In(L"short.key"), L"--config",
+        In(L"config.xml")},
        "short.key is shorter than 16 bytes"},
       {{L"caps", L"--config", In(L"absent.xml")}, "absent.xml is missing"},
       {{L"info", L"--config", In(L"empty.xml")}, "empty.xml offers no capabilities"},
@@ -193,8 +196,8 @@ VersionResource ReadVersionResource(const std::wstring& path) {
   void* value = nullptr;
   UINT size = 0;
   const auto numbers = [](DWORD high, DWORD low) {
-    return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) +
-           "." + std::to_string(LOWORD(low));
+    return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) + "." +
+           std::to_string(LOWORD(low));
   };
   if (VerQueryValueW(block.data(), L"\\", &value, &size) && size >= sizeof(VS_FIXEDFILEINFO)) {
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
@@ -251,7 +254,7 @@ TEST_F(UlhostE2E, ProviderAndMachineFailuresExitWithOne) {
 TEST_F(UlhostE2E, AFailedBundleSaysSoInItsSummary) {
   work.WriteFile(L"out\\summary.txt", "Wi-Fi support bundle: complete\n");
   const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--provider",
-                          BinaryPath(L"tests\\host\\stuck_provider.dll")});
+                              BinaryPath(L"tests\\host\\stuck_provider.dll")});
   EXPECT_EQ(run.exitCode, 1u) << run.output;
   const std::string summary = ReadFileBytes(In(L"out\\summary.txt"));
   EXPECT_EQ(summary.rfind("Wi-Fi support bundle: INCOMPLETE: GenerateReport asked for a buffer of 0", 0), 0u)
@@ -290,7 +293,8 @@ TEST_F(UlhostE2E, BundleHoldsTheNamedFilesListsTheMissingAndRemovesTheProvidersO
   EXPECT_EQ(summary.rfind("Wi-Fi support bundle: complete\n", 0), 0u) << summary;
   EXPECT_NE(summary.find("6 collected, 1 not collected"), std::string::npos) << summary;
   EXPECT_NE(run.output.find(summary), std::string::npos) << "the summary is also printed: " << run.output;
-  EXPECT_EQ(ReadFileBytes(In(L"out\\report.xml")).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WiFiProvider>", 0), 0u);
+  EXPECT_EQ(
+      ReadFileBytes(In(L"out\\report.xml")).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<WiFiProvider>", 0), 0u);
 }
 
 // A log far larger than one piece of the archive's stream, of bytes that do
@@ -309,13 +313,14 @@ TEST_F(UlhostE2E, ZipHoldsTheWholeBundleBesideItsFolder) {
 
   const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--zip"});
   ASSERT_EQ(run.exitCode, 0u) << run.output;
-  EXPECT_NE(run.output.find("Archiving the bundle into " + Narrow(In(L"out.zip")) + ": 6 of 6 files"), std::string::npos)
+  EXPECT_NE(run.output.find("Archiving the bundle into " + Narrow(In(L"out.zip")) + ": 6 of 6 files"),
+            std::string::npos)
       << run.output;
   const std::map<std::string, std::string> members = ArchiveMembers(In(L"out.zip"));
   std::vector<std::string> names;
   for (const auto& [name, content] : members) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"files/01-SolviLog.log", "files/index.txt", "report.html",
-                                             "report.json", "report.xml", "summary.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"files/01-SolviLog.log", "files/index.txt", "report.html", "report.json",
+                                             "report.xml", "summary.txt"}));
   EXPECT_TRUE(members.count("files/01-SolviLog.log") && members.at("files/01-SolviLog.log") == log)
       << "the large log comes out whole";
   EXPECT_EQ(members.count("summary.txt") ? members.at("summary.txt") : "", ReadFileBytes(In(L"out\\summary.txt")));
@@ -328,7 +333,9 @@ TEST_F(UlhostE2E, AnArchiveThatCannotBeWrittenFailsTheBundleAndLeavesNone) {
   EXPECT_EQ(run.exitCode, 1u) << run.output;
   EXPECT_NE(run.output.find("cannot create the archive"), std::string::npos) << run.output;
   EXPECT_FALSE(FileExists(In(L"out.zip")));
-  EXPECT_EQ(ReadFileBytes(In(L"out\\summary.txt")).rfind("Wi-Fi support bundle: INCOMPLETE: cannot create the archive", 0), 0u);
+  EXPECT_EQ(
+      ReadFileBytes(In(L"out\\summary.txt")).rfind("Wi-Fi support bundle: INCOMPLETE: cannot create the archive", 0),
+      0u);
 }
 
 // Every spelling a file of the bundle may hold a value in: as it is, in
@@ -363,7 +370,8 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
   const ScopedEnvironment computer(L"COMPUTERNAME", L"WKS-PLANT-7731");
   const ScopedEnvironment domain(L"USERDNSDOMAIN", L"plant.corp.example");
   const ScopedEnvironment profile(L"USERPROFILE", L"C:\\Users\\ingridplant");
-  work.WriteFile(L"scenario.json", R"({"adapters": [{"AdapterId": 1, "AdapterName": "Desk", "MACAddress": "00:1B:21:7A:11:C4",
+  work.WriteFile(L"scenario.json",
+                 R"({"adapters": [{"AdapterId": 1, "AdapterName": "Desk", "MACAddress": "00:1B:21:7A:11:C4",
     "functions": {
       "GetHwRadioState": {"result": 0, "value": 1}, "GetAssociationStatus": {"result": 0, "value": 1},
       "WifiGetCurrentProfile": {"result": 0, "ProfileName": "PlantProfile", "SSID": "PlantNet-Secret", "OpMode": 1},
@@ -387,20 +395,24 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
   ScopedKey common(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Zelqo\\WirelessCommon");
   common.SetString(L"Gateway", L"172.16.40.1");
 
-  const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--all", L"--redact", L"--zip"});
+  const Outcome run =
+      Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--all", L"--redact", L"--zip"});
   ASSERT_EQ(run.exitCode, 0u) << run.output;
 
   std::map<std::string, std::string> contents;  // every file of the bundle and of its archive
   const std::filesystem::path folder(In(L"out"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) contents["out/" + entry.path().lexically_relative(folder).generic_string()] = ReadFileBytes(entry.path().wstring());
+    if (entry.is_regular_file())
+      contents["out/" + entry.path().lexically_relative(folder).generic_string()] =
+          ReadFileBytes(entry.path().wstring());
   }
   for (const auto& [name, content] : ArchiveMembers(In(L"out.zip"))) contents["zip/" + name] = content;
   ASSERT_GT(contents.size(), 10u);
 
   std::vector<std::string> secrets;
-  for (const char* value : {"ingridplant", "WKS-PLANT-7731", "plant.corp.example", "branch.plant.example", "PlantNet-Secret",
-                            "PlantProfile", "Lab & Net", "Lab &amp; Net", "172.16.40.23", "172.16.40.1", "172.16.8.8"}) {
+  for (const char* value :
+       {"ingridplant", "WKS-PLANT-7731", "plant.corp.example", "branch.plant.example", "PlantNet-Secret",
+        "PlantProfile", "Lab & Net", "Lab &amp; Net", "172.16.40.23", "172.16.40.1", "172.16.8.8"}) {
     for (std::string& spelling : Spellings(value)) secrets.push_back(std::move(spelling));
   }
   for (const char* mac : {"00:1B:21:7A:11:C4", "00:24:6C:9E:01:77", "C4:6E:1F:33:8A:91"}) {
@@ -408,7 +420,8 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
   }
   for (const auto& [name, content] : contents) {
     for (const std::string& secret : secrets) {
-      EXPECT_EQ(content.find(secret), std::string::npos) << name << " holds " << Narrow(std::wstring(secret.begin(), secret.end()));
+      EXPECT_EQ(content.find(secret), std::string::npos)
+          << name << " holds " << Narrow(std::wstring(secret.begin(), secret.end()));
     }
   }
 
@@ -445,7 +458,8 @@ TEST_F(UlhostE2E, AKeyFileMakesBundlesCorrelate) {
   ASSERT_EQ(keyed.size(), 17u);
   EXPECT_EQ(mac({L"--redact-key", In(L"fleet.key")}), keyed);
   EXPECT_NE(mac({}), keyed);
-  EXPECT_NE(ReadFileBytes(In(L"out\\summary.txt")).find("pseudonym key: random, for this bundle only"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(In(L"out\\summary.txt")).find("pseudonym key: random, for this bundle only"),
+            std::string::npos);
 }
 
 TEST_F(UlhostE2E, OneReportCallWhenTheEstimateSufficesTwoWhenItIsTooSmall) {
@@ -495,7 +509,8 @@ TEST_F(UlhostE2E, ApplyChangesALevelRegisterAndReportDoesNot) {
   ScopedKey levels(HKEY_CURRENT_USER, L"Software\\ZelqoHostTest");
   levels.SetDword(L"Level", 7);
 
-  const Outcome report = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--set", L"LOGWARN=0"});
+  const Outcome report =
+      Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--set", L"LOGWARN=0"});
   EXPECT_EQ(report.exitCode, 0u) << report.output;
   EXPECT_EQ(Level(), 7u) << "a report records values only";
 
@@ -536,8 +551,8 @@ TEST_F(UlhostE2E, CapsAndInfoShowTheConfiguration) {
   EXPECT_TRUE(std::regex_search(caps.output, std::regex("\nLOGWARN +Warn +1\n"))) << caps.output;
   const Outcome info = Ulhost({L"info", L"--config", In(L"config.xml")});
   EXPECT_EQ(info.exitCode, 0u) << info.output;
-  for (const char* line : {"\nDisplay name: +Test provider\n", "\nEstimated report size: +1000000\n",
-                           "\nInitial wait: +2000 ms\n"}) {
+  for (const char* line :
+       {"\nDisplay name: +Test provider\n", "\nEstimated report size: +1000000\n", "\nInitial wait: +2000 ms\n"}) {
     EXPECT_TRUE(std::regex_search(info.output, std::regex(line))) << line << " in " << info.output;
   }
 }
@@ -549,8 +564,8 @@ TEST_F(UlhostE2E, FileElementsInsideAdapterTextsAreNotActedOn) {
   std::string victim = Narrow(In(L"victim.txt"));
   std::string escaped;
   for (const char c : victim) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  const std::string injected = "x</RegistryPath></AdapterInfo></Adapter><RC_FILE_TAG CLEANUP=\\\"1\\\">" +
-                               escaped + "</RC_FILE_TAG><Adapter><AdapterInfo><RegistryPath>y";
+  const std::string injected = "x</RegistryPath></AdapterInfo></Adapter><RC_FILE_TAG CLEANUP=\\\"1\\\">" + escaped +
+                               "</RC_FILE_TAG><Adapter><AdapterInfo><RegistryPath>y";
   for (const char* name : {"Lab", "Lab & Test"}) {
     SCOPED_TRACE(name);
     work.WriteFile(L"scenario.json", std::string(R"({"adapters": [{"AdapterId": 1, "AdapterName": ")") + name +
@@ -603,8 +618,8 @@ TEST_F(UlhostE2E, AnIllFormedReportIsKeptAndShownEscaped) {
 // samples, comes back and roams to the other access point of the network.
 TEST_F(UlhostE2E, AWatchKeepsEverySampleAndNamesTheDropAndTheRoam) {
   const ScopedEnvironment scenario(L"SOLVIAPI_SCENARIO", SourcePath(L"simulator\\watch_scenario.json"));
-  const Outcome run = Ulhost({L"watch", L"--config", In(L"config.xml"), L"--for", L"2s", L"--every", L"200ms",
-                              L"--out", In(L"watch")});
+  const Outcome run =
+      Ulhost({L"watch", L"--config", In(L"config.xml"), L"--for", L"2s", L"--every", L"200ms", L"--out", In(L"watch")});
   ASSERT_EQ(run.exitCode, 0u) << run.output;
 
   std::vector<nlohmann::json> events;

@@ -67,8 +67,7 @@ TEST_F(ProviderTest, FailingListCallRecordsItsError) {
   listCall.result = 5;
   CWiFiProvider provider(fake.port);
   EXPECT_EQ(Peer(provider).errorList,
-            std::vector<std::u16string>{
-                u"Failed to load AdapterList in WiFiGetAdapterList method of SolviApi.dll"});
+            std::vector<std::u16string>{u"Failed to load AdapterList in WiFiGetAdapterList method of SolviApi.dll"});
   EXPECT_EQ(Peer(provider).adapterList, nullptr);
 }
 
@@ -105,7 +104,7 @@ TEST_F(ProviderTest, AccessorsAddMissingNamesEmpty) {
   const struct {
     std::u16string value;
     bool enabled;
-  } cases[] = {{u"1", true}, {u"2", true}, {u"-1", true}, {u" 3x", true},
+  } cases[] = {{u"1", true}, {u"2", true},  {u"-1", true},  {u" 3x", true},
                {u"", false}, {u"0", false}, {u"x1", false}, {u"00", false}};
   for (const auto& c : cases) {
     Peer(provider).capabilityValues[u"GAI"] = c.value;
@@ -218,8 +217,7 @@ TEST_F(ProviderTest, UninitializeInsideARunningReportWaitsForTheOutermostCall) {
   const struct {
     const char* name;
     bool nestedReport;
-  } cases[] = {{"callback calls Uninitialize", false},
-               {"callback calls Uninitialize, then GenerateReport", true}};
+  } cases[] = {{"callback calls Uninitialize", false}, {"callback calls Uninitialize, then GenerateReport", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fake.libraries.unloads.clear();

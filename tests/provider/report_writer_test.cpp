@@ -62,8 +62,8 @@ constexpr const char* kNoInstallDir =
 TEST_F(ReportWriterTest, BareFrameWithoutAnything) {
   EXPECT_EQ(Report(), std::string("<WiFiProvider>\n") + kNoInstallDir +
                           "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR></WiFiProvider>\n");
-  for (const char* name : {"XSLTPATH", "CISCO-FAST-LOGGING", "CISCO-PEAP-LOGGING", "CISCO-LEAP-LOGGING",
-                           "GENREG", "INSTALINFO"}) {
+  for (const char* name :
+       {"XSLTPATH", "CISCO-FAST-LOGGING", "CISCO-PEAP-LOGGING", "CISCO-LEAP-LOGGING", "GENREG", "INSTALINFO"}) {
     EXPECT_EQ(Peer(provider()).capabilityValues.count(testing::Wide(name)), 1u) << name;
   }
 }
@@ -72,11 +72,12 @@ TEST_F(ReportWriterTest, InstallDirAndInstallerLogNameTheirFiles) {
   fake.registry.SetString(kWirelessKey, u"InstallDir", u"C:\\Program Files\\Zelqo\\");
   fake.environment.variables[u"WINDIR"] = u"C:\\windows";
   fake.environment.existingPaths.insert(u"C:\\windows\\HalvexLog.txt");
-  EXPECT_EQ(Report(), "<WiFiProvider>\n"
-                      "<RC_FILE_TAG>C:\\windows\\HalvexLog.txt</RC_FILE_TAG>"
-                      "<RC_FILE_TAG>C:\\Program Files\\Zelqo\\UnifiedLogging\\SolviLog.log</RC_FILE_TAG>"
-                      "<RC_FILE_TAG>C:\\Program Files\\Zelqo\\UnifiedLogging\\ds-debug.log</RC_FILE_TAG>"
-                      "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR></WiFiProvider>\n");
+  EXPECT_EQ(Report(),
+            "<WiFiProvider>\n"
+            "<RC_FILE_TAG>C:\\windows\\HalvexLog.txt</RC_FILE_TAG>"
+            "<RC_FILE_TAG>C:\\Program Files\\Zelqo\\UnifiedLogging\\SolviLog.log</RC_FILE_TAG>"
+            "<RC_FILE_TAG>C:\\Program Files\\Zelqo\\UnifiedLogging\\ds-debug.log</RC_FILE_TAG>"
+            "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR></WiFiProvider>\n");
 }
 
 TEST_F(ReportWriterTest, MissingInstallerLogOrWindirWritesNoElement) {
@@ -93,8 +94,9 @@ TEST_F(ReportWriterTest, OverlongValuesLeaveTheirElementsOut) {
   fake.environment.variables[u"WINDIR"] = std::u16string(250, u'w');
   fake.environment.existingPaths.insert(std::u16string(250, u'w') + u"\\HalvexLog.txt");
   Peer(provider()).capabilityValues[u"XSLTPATH"] = std::u16string(260, u'x');
-  EXPECT_EQ(Report(), "<WiFiProvider>\n<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
-                      "</WiFiProvider>\n");
+  EXPECT_EQ(Report(),
+            "<WiFiProvider>\n<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
+            "</WiFiProvider>\n");
 }
 
 TEST_F(ReportWriterTest, InstallDirIsReadWithoutWriteAccess) {
@@ -120,8 +122,8 @@ TEST_F(ReportWriterTest, StyleSheetAndCiscoLogsInOrder) {
   // Paths are texts like any other: markup characters as entities, the
   // value kept as it was given.
   EXPECT_NE(report.find(std::string(kNoInstallDir) + "<RC_XSLT_TAG>C:\\a&amp;b&lt;c.xsl</RC_XSLT_TAG>"
-                        "<RC_FILE_TAG>C:\\logs\\&lt;fast&gt;.log</RC_FILE_TAG>"
-                        "<RC_FILE_TAG>C:\\logs\\leap.log</RC_FILE_TAG><NoAdapter/>\n"),
+                                                     "<RC_FILE_TAG>C:\\logs\\&lt;fast&gt;.log</RC_FILE_TAG>"
+                                                     "<RC_FILE_TAG>C:\\logs\\leap.log</RC_FILE_TAG><NoAdapter/>\n"),
             std::string::npos)
       << report;
   EXPECT_EQ(FixedText(p.xsltPath), u"C:\\a&b<c.xsl");

@@ -67,17 +67,12 @@ TEST_F(RegistryKeyWalkTest, KeyWithValueAndSubkey) {
   fake.registry.SetDword(u"HKEY_LOCAL_MACHINE\\Software\\Demo", u"Level", 1);
   fake.registry.SetString(u"HKEY_LOCAL_MACHINE\\Software\\Demo\\Sub", u"Mode", u"a&b");
   EXPECT_EQ(Export("HKEY_LOCAL_MACHINE\\Software\\Demo"),
-            Document({" <Windows_Registry>",
-                      "  <Registry_Key name=\"HKEY_LOCAL_MACHINE\">",
-                      "   <Registry_Key name=\"Software\">",
-                      "    <Registry_Key name=\"Demo\">",
+            Document({" <Windows_Registry>", "  <Registry_Key name=\"HKEY_LOCAL_MACHINE\">",
+                      "   <Registry_Key name=\"Software\">", "    <Registry_Key name=\"Demo\">",
                       "     <Registry_Value name=\"Level\" value=\"0x00000001 (1)\" Datatype=\"REG_DWORD\"/>",
                       "     <Registry_Key name=\"Sub\">",
                       "      <Registry_Value name=\"Mode\" value=\"a&amp;b\" Datatype=\"REG_SZ\"/>",
-                      "     </Registry_Key>",
-                      "    </Registry_Key>",
-                      "   </Registry_Key>",
-                      "  </Registry_Key>",
+                      "     </Registry_Key>", "    </Registry_Key>", "   </Registry_Key>", "  </Registry_Key>",
                       " </Windows_Registry>"}));
   EXPECT_EQ(result, KeyExport::kComplete);
 }
@@ -92,23 +87,15 @@ TEST_F(RegistryKeyWalkTest, ValuesFirstSubkeysInEnumerationOrderAndBothKeyForms)
   fake.registry.SetValue(kTop, u"Full", 9, {});
   fake.registry.SetString(kTop, u"q\"<\xe9", u"x");
   EXPECT_EQ(Export("HKEY_CURRENT_USER\\T"),
-            Document({" <Windows_Registry>",
-                      "  <Registry_Key name=\"HKEY_CURRENT_USER\">",
-                      "   <Registry_Key name=\"T\">",
-                      "    <Registry_Value name=\"Full\" value=\"\" Datatype=\"\"/>",
+            Document({" <Windows_Registry>", "  <Registry_Key name=\"HKEY_CURRENT_USER\">",
+                      "   <Registry_Key name=\"T\">", "    <Registry_Value name=\"Full\" value=\"\" Datatype=\"\"/>",
                       "    <Registry_Value name=\"none\" value=\"n\"/>",
                       "    <Registry_Value name=\"q&quot;&lt;\xc3\xa9\" value=\"x\" Datatype=\"REG_SZ\"/>",
-                      "    <Registry_Key name=\"zeta\"/>",
-                      "    <Registry_Key name=\"alpha\">",
+                      "    <Registry_Key name=\"zeta\"/>", "    <Registry_Key name=\"alpha\">",
                       "     <Registry_Key name=\"deep\">",
                       "      <Registry_Value name=\"(Default)\" value=\"d\" Datatype=\"REG_SZ\"/>",
-                      "     </Registry_Key>",
-                      "    </Registry_Key>",
-                      "    <Registry_Key name=\"blank\">",
-                      "    </Registry_Key>",
-                      "   </Registry_Key>",
-                      "  </Registry_Key>",
-                      " </Windows_Registry>"}));
+                      "     </Registry_Key>", "    </Registry_Key>", "    <Registry_Key name=\"blank\">",
+                      "    </Registry_Key>", "   </Registry_Key>", "  </Registry_Key>", " </Windows_Registry>"}));
 }
 
 TEST_F(RegistryKeyWalkTest, PathForms) {
@@ -119,10 +106,12 @@ TEST_F(RegistryKeyWalkTest, PathForms) {
     bool exported;
     std::vector<std::string> lines;
   } cases[] = {
-      {"hkey_local_machine\\Empty", true,
+      {"hkey_local_machine\\Empty",
+       true,
        {"  <Registry_Key name=\"hkey_local_machine\">", "   <Registry_Key name=\"Empty\">", "   </Registry_Key>",
         "  </Registry_Key>"}},
-      {"HKEY_LOCAL_MACHINE\\", true,
+      {"HKEY_LOCAL_MACHINE\\",
+       true,
        {"  <Registry_Key name=\"HKEY_LOCAL_MACHINE\">", "   <Registry_Key name=\"\">",
         "    <Registry_Key name=\"Empty\"/>", "   </Registry_Key>", "  </Registry_Key>"}},
       {"HKEY_CURRENT_CONFIG", true, {"  <Registry_Key name=\"HKEY_CURRENT_CONFIG\">", "  </Registry_Key>"}},
@@ -196,8 +185,8 @@ TEST_F(RegistryKeyWalkTest, SubkeyNameLongerThanCountedEndsItsParentsSubkeys) {
   fake.registry.AddKey(u"HKEY_USERS\\R\\long");
   fake.registry.AddKey(u"HKEY_USERS\\R\\cd");
   ShortSubkeyNameCounts registry(fake.registry);
-  platform::Port port{registry,        fake.libraries, fake.resources, fake.environment, fake.files,
-                      fake.processes,  fake.codePages, fake.messages,  fake.locks,       fake.memory};
+  platform::Port port{registry,       fake.libraries, fake.resources, fake.environment, fake.files,
+                      fake.processes, fake.codePages, fake.messages,  fake.locks,       fake.memory};
   EXPECT_EQ(Export("HKEY_USERS\\R", port), UnderUsersKey("R", {"    <Registry_Key name=\"ab\"/>"}));
   EXPECT_EQ(result, KeyExport::kComplete);
 }

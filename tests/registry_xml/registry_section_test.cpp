@@ -55,13 +55,14 @@ TEST_F(RegistrySectionTest, EditorExportsInTableOrderThenTheClassKey) {
     lines.push_back(run.commandLine);
   }
   // The editor may start elsewhere: it gets the absolute path, quoted.
-  EXPECT_EQ(lines, (std::vector<std::u16string>{
-                       u"regedit /e \"C:\\host\\TEMP\\RegOutput_WirelessCommon.txt\" "
-                       u"HKEY_LOCAL_MACHINE\\Software\\Zelqo\\WirelessCommon",
-                       u"regedit /e \"C:\\host\\TEMP\\RegOutput_Wireless.txt\" HKEY_LOCAL_MACHINE\\Software\\Zelqo\\Wireless",
-                       u"regedit /e \"C:\\host\\TEMP\\RegOutput_WindowsUninstall.txt\" "
-                       u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-                       u"regedit /e \"C:\\host\\TEMP\\RegOutput_WiMax.txt\" HKEY_LOCAL_MACHINE\\Software\\Zelqo\\WiMax"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::u16string>{
+                u"regedit /e \"C:\\host\\TEMP\\RegOutput_WirelessCommon.txt\" "
+                u"HKEY_LOCAL_MACHINE\\Software\\Zelqo\\WirelessCommon",
+                u"regedit /e \"C:\\host\\TEMP\\RegOutput_Wireless.txt\" HKEY_LOCAL_MACHINE\\Software\\Zelqo\\Wireless",
+                u"regedit /e \"C:\\host\\TEMP\\RegOutput_WindowsUninstall.txt\" "
+                u"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                u"regedit /e \"C:\\host\\TEMP\\RegOutput_WiMax.txt\" HKEY_LOCAL_MACHINE\\Software\\Zelqo\\WiMax"}));
   EXPECT_EQ(driversExisted, std::vector<bool>(4, false));
 
   const std::string& xml = fake.files.contents[std::u16string(kDrivers)];
@@ -151,17 +152,19 @@ TEST_F(RegistrySectionTest, WithoutTheCurrentDirectoryOnlyTheClassExportIsWritte
   fake.environment.currentDirectory.clear();
   EXPECT_EQ(Section(), "<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Drivers.xml</RC_FILE_TAG>");
   EXPECT_TRUE(fake.processes.runs.empty());
-  EXPECT_EQ(Tail(provider), "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
-                            "<UL_ERROR>Registry exports could not be written to TEMP: the folder cannot be written"
-                            "</UL_ERROR></WiFiProvider>\n");
+  EXPECT_EQ(Tail(provider),
+            "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
+            "<UL_ERROR>Registry exports could not be written to TEMP: the folder cannot be written"
+            "</UL_ERROR></WiFiProvider>\n");
 }
 
 TEST_F(RegistrySectionTest, AbandonedClassExportIsAnError) {
   keysVisited = 0;
   fake.registry.AddKey(std::u16string(kClassKey) + u"\\0000");
   fake.messages.pending.push_back({0x0100, 0x1B});  // Escape key-down
-  EXPECT_EQ(Tail(provider), "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
-                            "<UL_ERROR>Registry export abandoned</UL_ERROR></WiFiProvider>\n");
+  EXPECT_EQ(Tail(provider),
+            "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
+            "<UL_ERROR>Registry export abandoned</UL_ERROR></WiFiProvider>\n");
   // Without an Escape the same export is no error, nor is a missing key.
   for (bool classKey : {true, false}) {
     if (!classKey) fake.registry = {};

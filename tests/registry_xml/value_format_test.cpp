@@ -77,11 +77,19 @@ TEST(FormatValueDataTest, EveryTypeAsText) {
 
 TEST(ValueTypeNameTest, NamesByType) {
   const std::pair<std::uint32_t, std::string> cases[] = {
-      {1, "REG_SZ"},           {2, "REG_EXPAND_SZ"},       {3, "REG_BINARY"},
-      {4, "REG_DWORD"},        {5, "REG_DWORD"},           {6, "REG_SZ"},
-      {7, "REG_MULTI_SZ"},     {8, "REG_RESOURCE_LIST"},   {9, ""},
-      {10, "REG_RESOURCE_REQUIREMENTS_LIST"},              {11, "REG_QWORD"},
-      {12, ""},                {0x80000000u, ""},
+      {1, "REG_SZ"},
+      {2, "REG_EXPAND_SZ"},
+      {3, "REG_BINARY"},
+      {4, "REG_DWORD"},
+      {5, "REG_DWORD"},
+      {6, "REG_SZ"},
+      {7, "REG_MULTI_SZ"},
+      {8, "REG_RESOURCE_LIST"},
+      {9, ""},
+      {10, "REG_RESOURCE_REQUIREMENTS_LIST"},
+      {11, "REG_QWORD"},
+      {12, ""},
+      {0x80000000u, ""},
   };
   for (const auto& [type, name] : cases) EXPECT_EQ(ValueTypeName(type), name) << type;
 }

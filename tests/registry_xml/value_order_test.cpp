@@ -53,10 +53,9 @@ void ExchangeScan(std::vector<RegistryValueRecord>& records) {
       const std::string first = Lower(Narrow(records[at].name));
       if (first == "(default)") continue;
       const std::string second = Lower(Narrow(records[at + 1].name));
-      if (std::lexicographical_compare(second.begin(), second.end(), first.begin(), first.end(),
-                                       [](char a, char b) {
-                                         return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
-                                       })) {
+      if (std::lexicographical_compare(second.begin(), second.end(), first.begin(), first.end(), [](char a, char b) {
+            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b);
+          })) {
         std::swap(records[at], records[at + 1]);
         exchanged = true;
         break;
@@ -102,7 +101,7 @@ TEST(ValueOrderTest, SameOrderAsTheExchangeScan) {
   // Names around "(default)": before "(", equal to it in any case, letters of
   // both cases, duplicates and prefixes.
   const std::vector<std::string> pool = {"(Default)", "(DEFAULT)", "(default)x", "!a", "#", "'q", "(", ")",
-                                         "a",         "A",         "ab",         "B",  "b", "_", "~", "\xe9"};
+                                         "a",         "A",         "ab",         "B",  "b", "_",  "~", "\xe9"};
   testing::FakeCodePages codePages;
   std::mt19937 random(20261222);
   for (int round = 0; round < 2000; ++round) {

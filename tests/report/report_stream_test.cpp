@@ -24,8 +24,8 @@ TEST(ReportStreamTest, TextsStayWellFormed) {
   const TextCase cases[] = {
       {"plain text as it stands", u"Drivers 'n' \"Tools\" caf\u00e9", u"Drivers 'n' \"Tools\" caf\u00e9",
        u"Drivers 'n' \"Tools\" caf\u00e9"},
-      {"markup", u"</AdapterDescription><RC_FILE_TAG>C:\\x&y", u"&lt;/AdapterDescription&gt;&lt;RC_FILE_TAG&gt;C:\\x&amp;y",
-       u"</AdapterDescription><RC_FILE_TAG>C:\\x&y"},
+      {"markup", u"</AdapterDescription><RC_FILE_TAG>C:\\x&y",
+       u"&lt;/AdapterDescription&gt;&lt;RC_FILE_TAG&gt;C:\\x&amp;y", u"</AdapterDescription><RC_FILE_TAG>C:\\x&y"},
       {"tab and line ends stay", u"a\tb\rc\nd", u"a\tb\rc\nd", u"a\tb\rc\nd"},
       {"control characters", Units({u'a', 0x01, 0x08, 0x0B, 0x0C, 0x0E, 0x1F, 0x00}),
        u"a" + std::u16string(7, char16_t(0xFFFD)), u"a" + std::u16string(7, char16_t(0xFFFD))},

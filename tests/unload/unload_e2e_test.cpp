@@ -123,11 +123,15 @@ class UnloadE2E : public ::testing::Test {
   const std::wstring applied_ =
       L"<Capabilities>"
       L"<Capability><Name>REG</Name><MetaData><DataType>3</DataType><Reference>1</Reference>"
-      L"<RefPath>HKEY_CURRENT_USER\\" + std::wstring(kLevelsKey) + L"|Level</RefPath></MetaData></Capability>"
+      L"<RefPath>HKEY_CURRENT_USER\\" +
+      std::wstring(kLevelsKey) +
+      L"|Level</RefPath></MetaData></Capability>"
       L"<Capability><Name>W</Name><Value>0</Value><MetaData><DependentTag>REG</DependentTag></MetaData>"
       L"</Capability>"
       L"<Capability><Name>CMD</Name><Value>1</Value><MetaData><Reference>2</Reference>"
-      L"<RefPath>echo level #LOG_LEVEL &gt;\"" + commandOutput_ + L"\"|echo off|C:\\x.log</RefPath>"
+      L"<RefPath>echo level #LOG_LEVEL &gt;\"" +
+      commandOutput_ +
+      L"\"|echo off|C:\\x.log</RefPath>"
       L"</MetaData></Capability>"
       L"<Capability><Name>L</Name><Value>3</Value><MetaData><DependentTag>CMD</DependentTag></MetaData>"
       L"</Capability>"
@@ -148,10 +152,11 @@ TEST_F(UnloadE2E, LoadUseUnloadCyclesLeaveTheProcessAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     UseSimulator(c.simulator);
-    ExpectFlat(Growth(c.what, c.cycles, [&](int cycle) {
-                 ProviderDll dll;  // Uninitialize and FreeLibrary at the end of the cycle
-                 return dll.module() != nullptr && UseOnce(dll, cycle, c.mark);
-               }),
+    ExpectFlat(Growth(c.what, c.cycles,
+                      [&](int cycle) {
+                        ProviderDll dll;  // Uninitialize and FreeLibrary at the end of the cycle
+                        return dll.module() != nullptr && UseOnce(dll, cycle, c.mark);
+                      }),
                c.cycles);
   }
 }
@@ -160,10 +165,11 @@ TEST_F(UnloadE2E, ProviderLifetimesAndReportsInOneLoadLeaveTheProcessAsItWas) {
   ProviderDll dll;
   ASSERT_NE(dll.module(), nullptr);
   const int lifetimes = kCycles / 3;
-  ExpectFlat(Growth("provider lifetimes in one load", lifetimes, [&](int cycle) {
-               const bool used = UseOnce(dll, cycle, L"<Adapter>");
-               return dll.Uninitialize() == 0 && used;
-             }),
+  ExpectFlat(Growth("provider lifetimes in one load", lifetimes,
+                    [&](int cycle) {
+                      const bool used = UseOnce(dll, cycle, L"<Adapter>");
+                      return dll.Uninitialize() == 0 && used;
+                    }),
              lifetimes);
   ASSERT_EQ(dll.SetCapabilities(EveryCodeOn().c_str(), nullptr), 0u);
   ExpectFlat(Growth("reports of one provider", 1000,
@@ -206,15 +212,17 @@ TEST_F(UnloadE2E, SimulatorUnloadsClean) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     UseScenario(*c.scenario ? SourcePath(c.scenario) : L"");
-    ExpectFlat(Growth(c.what, kCycles, [&](int) {
-      const platform::win32::UniqueModule module(LoadLibraryW(simulatorPath.c_str()));
-      if (!module) return false;
-      const auto getList = reinterpret_cast<ListFunction>(GetProcAddress(module.get(), "WifiGetAdapterList"));
-      const std::uint32_t request[] = {135, 49444};
-      void* list = nullptr;
-      return getList != nullptr && getList(request, &list) == 0 && list != nullptr &&
-             *static_cast<const std::int32_t*>(list) > 0;
-    }),
+    ExpectFlat(Growth(c.what, kCycles,
+                      [&](int) {
+                        const platform::win32::UniqueModule module(LoadLibraryW(simulatorPath.c_str()));
+                        if (!module) return false;
+                        const auto getList =
+                            reinterpret_cast<ListFunction>(GetProcAddress(module.get(), "WifiGetAdapterList"));
+                        const std::uint32_t request[] = {135, 49444};
+                        void* list = nullptr;
+                        return getList != nullptr && getList(request, &list) == 0 && list != nullptr &&
+                               *static_cast<const std::int32_t*>(list) > 0;
+                      }),
                kCycles);
   }
 }

@@ -62,7 +62,9 @@ std::u16string Wrap(std::u16string_view capability) {
   return u"<Capabilities><Capability>" + std::u16string(capability) + u"</Capability></Capabilities>";
 }
 
-std::u16string WrapMeta(std::u16string_view meta) { return Wrap(u"<MetaData>" + std::u16string(meta) + u"</MetaData>"); }
+std::u16string WrapMeta(std::u16string_view meta) {
+  return Wrap(u"<MetaData>" + std::u16string(meta) + u"</MetaData>");
+}
 
 TEST(ConfigurationReader, ReadsAwkwardCapabilitiesAsTheProviderDoes) {
   const std::u16string cases[] = {
@@ -138,8 +140,9 @@ TEST(ConfigurationReader, ReadsAwkwardProvidersAsTheProviderDoes) {
       u"<DisplayName>p</DisplayName></Provider></Providers>",
       u"<Providers><DLL>outside</DLL><Provider><Name>x<DLL>y</DLL></Name></Provider></Providers>",
       u"<Providers><Provider><Provider><Name>Inner</Name></Provider><DLL>after</DLL></Provider></Providers>",
-      u"<Provider><DLL>" + path + u"</DLL><Name>" + name + u"</Name><DisplayName>" + path + u"</DisplayName>"
-      u"<InitialWait>99999999999</InitialWait></Provider>",
+      u"<Provider><DLL>" + path + u"</DLL><Name>" + name + u"</Name><DisplayName>" + path +
+          u"</DisplayName>"
+          u"<InitialWait>99999999999</InitialWait></Provider>",
       u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<Providers>\r\n  <Provider>\r\n"
       u"    <Name>WiFiProvider</Name>\r\n    <InitialWait> 15 ms</InitialWait>\r\n    \r\n  </Provider>\r\n"
       u"</Providers>",
@@ -153,8 +156,8 @@ TEST(ConfigurationReader, ReadsAwkwardProvidersAsTheProviderDoes) {
 TEST(ConfigurationReader, ReadsALongTextAsTheProviderDoes) {
   std::u16string text = u"<Capabilities>";
   for (int i = 0; i < 90; ++i) {
-    text += u"<Capability><Name>" + std::u16string(36, static_cast<char16_t>(u'a' + i % 26)) +
-            u"</Name><Value>" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"</Value></Capability>";
+    text += u"<Capability><Name>" + std::u16string(36, static_cast<char16_t>(u'a' + i % 26)) + u"</Name><Value>" +
+            std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"</Value></Capability>";
   }
   text += u"</Capabilities>";
   ASSERT_GT(text.size() * 2, 3 * 4000u);

@@ -38,8 +38,8 @@ std::string Entry(const char* ssid, const char* bssid, int rssi, int channel) {
 
 // Two access points of the profile's network and a stranger nearer still.
 const std::string kScan = "<ScanList>" + Entry("Corp", "00:00:00:00:00:01", -48, 1) +
-                          Entry("Corp", "00:00:00:00:00:02", -63, 36) +
-                          Entry("Guest", "00:00:00:00:00:03", -60, 6) + "</ScanList>";
+                          Entry("Corp", "00:00:00:00:00:02", -63, 36) + Entry("Guest", "00:00:00:00:00:03", -60, 6) +
+                          "</ScanList>";
 
 TEST(LinkFacts, ConnectedNetworkIsTheProfilesEntryNearestTheAdaptersRssi) {
   struct Case {
@@ -51,12 +51,11 @@ TEST(LinkFacts, ConnectedNetworkIsTheProfilesEntryNearestTheAdaptersRssi) {
   const Case cases[] = {
       {"nearest, not strongest", Connection(1) + Signal(-60) + kProfile + kScan, u"00:00:00:00:00:02", 36},
       {"nearest above", Connection(1) + Signal(-50) + kProfile + kScan, u"00:00:00:00:00:01", 1},
-      {"no signal reading: strongest", Connection(1) + "<SignalParams><UL_ERROR></UL_ERROR></SignalParams>" +
-                                           kProfile + kScan,
-       u"00:00:00:00:00:01", 1},
+      {"no signal reading: strongest",
+       Connection(1) + "<SignalParams><UL_ERROR></UL_ERROR></SignalParams>" + kProfile + kScan, u"00:00:00:00:00:01",
+       1},
       {"not associated", Connection(0) + Signal(-60) + kProfile + kScan, nullptr, 0},
-      {"no current profile", Connection(1) + Signal(-60) + "<CurrentProfile></CurrentProfile>" + kScan, nullptr,
-       0},
+      {"no current profile", Connection(1) + Signal(-60) + "<CurrentProfile></CurrentProfile>" + kScan, nullptr, 0},
       {"profile's network not in range",
        Connection(1) + Signal(-60) + kProfile + "<ScanList>" + Entry("Guest", "00:00:00:00:00:03", -60, 6) +
            "</ScanList>",
@@ -86,10 +85,10 @@ TEST(LinkFacts, SignalFiguresAreTheAdaptersOwnNotTheScanEntrys) {
 }
 
 TEST(LinkFacts, LinkStatesReadAsSwitches) {
-  const LinkFacts on = ReadLinkFacts(Adapter(
-      "<ConnectionInformation><HWRadioState>5</HWRadioState><State802_1x>1</State802_1x>"
-      "<AuthenticationStatus>-1</AuthenticationStatus><AssociationStatus>2</AssociationStatus>"
-      "</ConnectionInformation>"));
+  const LinkFacts on =
+      ReadLinkFacts(Adapter("<ConnectionInformation><HWRadioState>5</HWRadioState><State802_1x>1</State802_1x>"
+                            "<AuthenticationStatus>-1</AuthenticationStatus><AssociationStatus>2</AssociationStatus>"
+                            "</ConnectionInformation>"));
   EXPECT_EQ(on.radioOn, true);
   EXPECT_EQ(on.dot1xOn, true);
   EXPECT_EQ(on.authenticated, true);
@@ -102,17 +101,17 @@ TEST(LinkFacts, LinkStatesReadAsSwitches) {
 
   // Without the section, or with a value that is not a number, nothing is
   // known: an unknown state must not read as "off".
-  const LinkFacts unknown = ReadLinkFacts(Adapter(
-      "<ConnectionInformation><AssociationStatus>yes</AssociationStatus></ConnectionInformation>"));
+  const LinkFacts unknown = ReadLinkFacts(
+      Adapter("<ConnectionInformation><AssociationStatus>yes</AssociationStatus></ConnectionInformation>"));
   EXPECT_EQ(unknown.associated, std::nullopt);
   EXPECT_EQ(unknown.radioOn, std::nullopt);
   EXPECT_EQ(ReadLinkFacts(Adapter(Signal(-60))).associated, std::nullopt);
 }
 
 TEST(LinkFacts, AssociationCountersComeFromAssocStats) {
-  const LinkFacts facts = ReadLinkFacts(Adapter(
-      "<AssocStats><NumAssocs>4</NumAssocs><ApCnt>3</ApCnt><FullScanCnt>12</FullScanCnt>"
-      "<PartialScanCnt>57</PartialScanCnt><RoamCnt>4294967295</RoamCnt></AssocStats>"));
+  const LinkFacts facts =
+      ReadLinkFacts(Adapter("<AssocStats><NumAssocs>4</NumAssocs><ApCnt>3</ApCnt><FullScanCnt>12</FullScanCnt>"
+                            "<PartialScanCnt>57</PartialScanCnt><RoamCnt>4294967295</RoamCnt></AssocStats>"));
   EXPECT_EQ(facts.roamCount, 4294967295LL);
   EXPECT_EQ(facts.fullScanCount, 12);
   EXPECT_EQ(facts.partialScanCount, 57);

@@ -11,8 +11,8 @@ namespace ulhost {
 namespace {
 
 std::string Entry(const std::string& ssid, const std::string& bssid, int rssi, int channel) {
-  return "<ScanList><SSID><![CDATA[" + ssid + "]]></SSID><BSSID>" + bssid + "</BSSID><RSSI>" +
-         std::to_string(rssi) + "</RSSI><Channel>" + std::to_string(channel) + "</Channel></ScanList>";
+  return "<ScanList><SSID><![CDATA[" + ssid + "]]></SSID><BSSID>" + bssid + "</BSSID><RSSI>" + std::to_string(rssi) +
+         "</RSSI><Channel>" + std::to_string(channel) + "</Channel></ScanList>";
 }
 
 // A healthy adapter on "Corp" at 00:00:00:00:00:01, channel 6.
@@ -33,13 +33,19 @@ struct Adapter {
   std::string Xml() const {
     return "<Adapter><ConnectionInformation><HWRadioState>" + radio +
            "</HWRadioState><State802_1x>0</State802_1x><AuthenticationStatus>1</AuthenticationStatus>"
-           "<AssociationStatus>" + associated + "</AssociationStatus></ConnectionInformation>"
-           "<SignalParams><Quality>80</Quality><PctMissedBeacons>" + missed + "</PctMissedBeacons><PctTxRetries>" +
-           retries + "</PctTxRetries><CRCUL_ERRORs>0</CRCUL_ERRORs><RSSI>" + rssi + "</RSSI></SignalParams>"
-           "<TCPIPInfo><IPAddress>" + ip + "</IPAddress><DefaultGateway>" + gateway +
-           "</DefaultGateway><PrimaryDNS>" + dns1 + "</PrimaryDNS><SecondaryDNS>" + dns2 +
+           "<AssociationStatus>" +
+           associated +
+           "</AssociationStatus></ConnectionInformation>"
+           "<SignalParams><Quality>80</Quality><PctMissedBeacons>" +
+           missed + "</PctMissedBeacons><PctTxRetries>" + retries +
+           "</PctTxRetries><CRCUL_ERRORs>0</CRCUL_ERRORs><RSSI>" + rssi +
+           "</RSSI></SignalParams>"
+           "<TCPIPInfo><IPAddress>" +
+           ip + "</IPAddress><DefaultGateway>" + gateway + "</DefaultGateway><PrimaryDNS>" + dns1 +
+           "</PrimaryDNS><SecondaryDNS>" + dns2 +
            "</SecondaryDNS></TCPIPInfo><CurrentProfile><ProfileName>Office</ProfileName><SSID><![CDATA[Corp]]>"
-           "</SSID></CurrentProfile><ScanList>" + scan + "</ScanList>" + extra + "</Adapter>";
+           "</SSID></CurrentProfile><ScanList>" +
+           scan + "</ScanList>" + extra + "</Adapter>";
   }
 };
 
@@ -82,7 +88,12 @@ TEST(Findings, EachAdapterRuleFiresOnlyOnItsFact) {
       // A link state is a switch: any value but 0 is on.
       {"radio-off", [](Adapter& a) { a.radio = "2"; }, false, ""},
       {"not-associated", [](Adapter& a) { a.associated = "0"; }, true, "AssociationStatus 0; 4 networks"},
-      {"not-associated", [](Adapter& a) { a.associated = "0"; a.scan = ""; }, false, ""},
+      {"not-associated",
+       [](Adapter& a) {
+         a.associated = "0";
+         a.scan = "";
+       },
+       false, ""},
       {"not-associated", [](Adapter& a) { a.associated = "5"; }, false, ""},
       {"crowded-channel",
        [](Adapter& a) {
@@ -92,7 +103,9 @@ TEST(Findings, EachAdapterRuleFiresOnlyOnItsFact) {
        true, "3 other networks on channels 2 to 10"},
       // Two overlap; channels 1 and 11 are five away from 6 and do not.
       {"crowded-channel",
-       [](Adapter& a) { a.scan += Entry("Near", "00:00:00:00:00:05", -75, 2) + Entry("Same", "00:00:00:00:00:06", -75, 6); },
+       [](Adapter& a) {
+         a.scan += Entry("Near", "00:00:00:00:00:05", -75, 2) + Entry("Same", "00:00:00:00:00:06", -75, 6);
+       },
        false, ""},
       // The count is of other networks: on a 5 GHz link, none of 2.4 GHz counts.
       {"crowded-channel",
@@ -114,7 +127,12 @@ TEST(Findings, EachAdapterRuleFiresOnlyOnItsFact) {
       {"no-gateway", [](Adapter& a) { a.gateway = ""; }, true, "DefaultGateway"},
       {"no-gateway", [](Adapter& a) { a.ip = ""; }, false, ""},
       {"no-dns-server", [](Adapter& a) { a.dns1 = ""; }, true, "PrimaryDNS \"\", SecondaryDNS \"\""},
-      {"no-dns-server", [](Adapter& a) { a.dns1 = ""; a.dns2 = "10.0.0.54"; }, false, ""},
+      {"no-dns-server",
+       [](Adapter& a) {
+         a.dns1 = "";
+         a.dns2 = "10.0.0.54";
+       },
+       false, ""},
   };
   for (const Case& c : cases) {
     Adapter adapter;
@@ -139,7 +157,8 @@ TEST(Findings, WithoutTcpipSettingsNoAddressRuleFires) {
   const std::string absent = xml.substr(0, start) + xml.substr(end);
   for (const std::string& body : {failed, absent}) {
     const std::vector<Finding> findings = Findings(body);
-    for (const char* rule : {"no-ip-address", "no-gateway", "no-dns-server"}) EXPECT_FALSE(Named(findings, rule)) << rule;
+    for (const char* rule : {"no-ip-address", "no-gateway", "no-dns-server"})
+      EXPECT_FALSE(Named(findings, rule)) << rule;
   }
 }
 
@@ -163,7 +182,8 @@ TEST(Findings, BundleRulesFireOnTheReportAndItsFiles) {
   ASSERT_TRUE(setup);
   EXPECT_EQ(setup->evidence, "UL_ERROR \"SolviApi.dll not loaded\"");
 
-  const std::vector<Finding> broken = Findings("<Adapter><AdapterName>Lab & Test</AdapterName></Adapter><UL_ERROR>x</UL_ERROR>");
+  const std::vector<Finding> broken =
+      Findings("<Adapter><AdapterName>Lab & Test</AdapterName></Adapter><UL_ERROR>x</UL_ERROR>");
   ASSERT_TRUE(Named(broken, "report-ill-formed"));
   EXPECT_NE(Named(broken, "report-ill-formed")->evidence.find("of report.xml"), std::string::npos);
   ASSERT_TRUE(Named(broken, "provider-error")) << "an ill-formed report is searched as text";

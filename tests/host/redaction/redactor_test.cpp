@@ -132,8 +132,8 @@ TEST(Redactor, NamesAreNumberedInOrderOfFirstAppearance) {
 
 TEST(Redactor, ASecondPassChangesNothing) {
   Redactor redactor = Learned(FoldedHash);
-  const std::string once = Redacted(redactor,
-                                    "00:1B:21:A0:05:3C 10.20.31.147 fe80::1 ZelqoCorp C:\\Users\\alice\\x WKS-0042");
+  const std::string once =
+      Redacted(redactor, "00:1B:21:A0:05:3C 10.20.31.147 fe80::1 ZelqoCorp C:\\Users\\alice\\x WKS-0042");
   EXPECT_EQ(once.find("ZelqoCorp"), std::string::npos) << once;
   EXPECT_EQ(once.find("00:1B:21:A0:05:3C"), std::string::npos) << once;
   EXPECT_EQ(Redacted(redactor, once), once);

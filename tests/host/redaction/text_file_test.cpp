@@ -44,8 +44,9 @@ std::string Utf16Le(const std::string& ascii) {
 class TextFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("text_file_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() /
+             ("text_file_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder);
     redactor.AddName(u"ZelqoCorp", RedactedKind::NetworkName);
   }
@@ -72,7 +73,8 @@ TEST_F(TextFile, EachEncodingIsRedactedAndWrittenBackAsItCame) {
     std::string out;
     const char* encoding;
   } cases[] = {
-      {"UTF-8", "joined ZelqoCorp at 10.1.2.3\r\n\xC3\xA9t\xC3\xA9\n", "joined network-1 at 198.18.0.3\r\n\xC3\xA9t\xC3\xA9\n", "UTF-8"},
+      {"UTF-8", "joined ZelqoCorp at 10.1.2.3\r\n\xC3\xA9t\xC3\xA9\n",
+       "joined network-1 at 198.18.0.3\r\n\xC3\xA9t\xC3\xA9\n", "UTF-8"},
       {"UTF-8 with its mark", "\xEF\xBB\xBFZelqoCorp", "\xEF\xBB\xBFnetwork-1", "UTF-8"},
       {"UTF-16LE", "\xFF\xFE" + Utf16Le("ssid ZelqoCorp\r\n"), "\xFF\xFE" + Utf16Le("ssid network-1\r\n"), "UTF-16LE"},
       // 0xE9 alone is no UTF-8: the ANSI code page reads it.
@@ -95,7 +97,9 @@ TEST_F(TextFile, WhatIsNotTextIsLeftOut) {
       {"zero bytes", std::string("MZ\x90\0\x03\0\0\0", 8)},
       {"control bytes", "abc\x01\x02ZelqoCorp"},
       {"UTF-16BE", "\xFE\xFF" + std::string("\0Z", 2)},
-      {"UTF-16LE of an odd length", "\xFF\xFE" "a"},
+      {"UTF-16LE of an odd length",
+       "\xFF\xFE"
+       "a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

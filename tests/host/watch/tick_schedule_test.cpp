@@ -35,7 +35,7 @@ struct Ticked {
 
 // Each sample works 30 ms unless `work` says otherwise for its tick.
 Ticked Watch(FakeClock& clock, TickSchedule schedule, const std::map<std::uint64_t, long long>& work = {},
-          Span origin = Span(0)) {
+             Span origin = Span(0)) {
   Ticked run;
   clock.now = std::max(clock.now, origin);
   run.outcome = schedule.Run(

@@ -67,7 +67,8 @@ TEST_F(WatchFiles, EverySampleIsOnDiskOnceRecorded) {
   EXPECT_EQ(csv[0],
             "time,seconds,adapter,radio,associated,authenticated,bssid,channel,rssiDbm,quality,"
             "missedBeaconsPct,txRetriesPct,crcErrors,roamCount,fullScanCount,partialScanCount\r");
-  EXPECT_EQ(csv[1], "2026-12-23T10:00:00.000Z,0.000,\"'=SUM(1,2) <b>\",1,1,1,00:00:00:00:00:01,11,-50,70,1,9,0,1,2,5\r");
+  EXPECT_EQ(csv[1],
+            "2026-12-23T10:00:00.000Z,0.000,\"'=SUM(1,2) <b>\",1,1,1,00:00:00:00:00:01,11,-50,70,1,9,0,1,2,5\r");
   EXPECT_NE(Read(folder_ / "watch.html").find("class=\"rssi\""), std::string::npos);
 
   recorder.Record({1, 0.1, "2026-12-23T10:00:00.100Z"}, Report(u"00:00:00:00:00:02", -64, 2));
