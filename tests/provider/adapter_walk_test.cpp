@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "adapter/adapter_report.h"
 #include "provider/wifi_provider.h"
+#include "report/report_stream.h"
 #include "tests/adapter/adapter_fixture.h"
 #include "tests/doubles/provider_peer.h"
 
@@ -14,17 +16,16 @@ namespace {
 
 class AdapterWalkTest : public AdapterTest {
  protected:
-  // The report of a provider made over the list as it stands, with GCI and
-  // GAI on; `provider` is left for the checks.
+  // The adapter report of a provider made over the list as it stands, with
+  // GCI and GAI on; `provider` is left for the checks.
   std::string Report() {
     library().Install(fake.libraries);
     provider.emplace(fake.port);
     Peer(*provider).capabilityValues[u"GCI"] = u"1";
     Peer(*provider).capabilityValues[u"GAI"] = u"1";
-    std::u16string buffer(200000, u'\0');
-    std::uint64_t length = buffer.size();
-    EXPECT_EQ(provider->GenerateReport(0, buffer.data(), &length), 0u);
-    return Narrow(buffer.substr(0, length));
+    ReportStream report;
+    Peer(*provider).WriteAdapterReport(report);
+    return Narrow(report.text());
   }
 
   std::optional<CWiFiProvider> provider;
@@ -55,9 +56,20 @@ TEST_F(AdapterWalkTest, WalksTheListUpToItsCountAndAtMostTwentyRecords) {
       EXPECT_EQ(Peer(*provider).currentAdapter,
                 library().adapterList.data() + 4 + (c.adapters - 1) * kAdapterRecordSize);
     } else {
+      EXPECT_EQ(report, "");
       EXPECT_EQ(Peer(*provider).currentAdapter, nullptr);
     }
   }
+}
+
+// The sections ask the provider's own capability lookup, which adds every
+// code it is asked for.
+TEST_F(AdapterWalkTest, EverySectionCodeIsLookedUpInTheProvidersValues) {
+  Report();
+  for (const std::u16string_view code : AdapterSectionCodes()) {
+    EXPECT_EQ(Peer(*provider).capabilityValues.count(std::u16string(code)), 1u) << Narrow(code);
+  }
+  EXPECT_EQ(Peer(*provider).capabilityValues.size(), AdapterSectionCodes().size());
 }
 
 // A list that claims more records than lie in readable memory: a record

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "adapter/adapter_api.h"
 #include "provider/wifi_provider.h"
@@ -119,6 +121,67 @@ TEST_F(ProviderTest, AccessorsAddMissingNamesEmpty) {
   // Keys compare case-sensitively.
   Peer(provider).capabilityValues[u"genreg"] = u"1";
   EXPECT_FALSE(provider.IsCapabilityEnabled(u"GENREG"));
+}
+
+// UTF-16 little-endian bytes, as files and registry data hold text.
+std::string Utf16LeBytes(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t unit : text) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+TEST_F(ProviderTest, CreationKeepsTheInstallerCodeLists) {
+  const std::u16string upgrade = u"{11111111-2222-3333-4444-555555555555}";
+  const std::u16string product = u"{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
+  const auto multiString = [](const std::u16string& code) {
+    const std::string bytes = Utf16LeBytes(code + std::u16string(2, u'\0'));
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  };
+  const std::u16string key = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Zelqo\\Wireless";
+  fake.registry.SetValue(key, u"UpgradeCodes", 7, multiString(upgrade));
+  fake.registry.SetValue(key, u"ProductCodes", 7, multiString(product));
+  CWiFiProvider provider(fake.port);
+  EXPECT_EQ(Peer(provider).upgradeCodes, std::vector<std::u16string>{upgrade});
+  EXPECT_EQ(Peer(provider).productCodes, std::vector<std::u16string>{product});
+}
+
+// The capability calls work on the provider's own configuration path and
+// records: the first SetCapabilities only records, a later one acts and
+// records what its commands name.
+TEST_F(ProviderTest, CapabilityCallsWorkOnTheProvidersState) {
+  const std::u16string path = u"C:\\config\\WiFiProvider.xml";
+  fake.files.contents[path] = Utf16LeBytes(
+      u"<Providers><Provider><DLL>X.dll</DLL><Capabilities><Capability><Name>A</Name></Capability>"
+      u"</Capabilities></Provider></Providers>");
+  CWiFiProvider provider(fake.port);
+  ASSERT_EQ(provider.Initialize(path.c_str()), 0u);
+  std::u16string buffer(200, u'#');
+  std::uint64_t length = buffer.size();
+  provider.EnumCapabilities(buffer.data(), &length);
+  EXPECT_EQ(buffer.substr(0, length), std::u16string(u"<Capabilities><Capability><Name>A</Name></Capability>") +
+                                          u"</Capabilities>" + u'\0');
+  length = buffer.size();
+  provider.GetProviderInfo(buffer.data(), &length);
+  EXPECT_EQ(buffer.substr(0, length), u"<Providers><Provider><DLL>X.dll</DLL></Provider></Providers>");
+
+  const std::u16string settings =
+      u"<Capabilities><Capability><Name>LOGCMD</Name><Value>1</Value><MetaData><Reference>2</Reference>"
+      u"<RefPath>start.cmd #LOG_LEVEL|stop.cmd|C:\\x.log</RefPath></MetaData></Capability>"
+      u"<Capability><Name>LEVEL</Name><Value>3</Value><MetaData><DependentTag>LOGCMD</DependentTag></MetaData>"
+      u"</Capability></Capabilities>";
+  provider.SetCapabilities(settings.c_str());
+  EXPECT_FALSE(Peer(provider).firstConfiguration);
+  EXPECT_EQ(Peer(provider).capabilityValues,
+            (std::map<std::u16string, std::u16string>{{u"LOGCMD", u"1"}, {u"LEVEL", u"3"}}));
+  EXPECT_TRUE(fake.processes.runs.empty());
+  provider.SetCapabilities(settings.c_str());
+  EXPECT_EQ(Peer(provider).capabilityPaths[u"LOGCMD"], u"C:\\x.log");
+  EXPECT_EQ(Peer(provider).dependentKeys, std::vector<std::int32_t>{3});
+  ASSERT_EQ(fake.processes.runs.size(), 1u);
+  EXPECT_NE(fake.processes.runs[0].commandLine.find(u"start.cmd 3"), std::u16string::npos);
 }
 
 TEST_F(ProviderTest, InitializeKeepsPathsUpTo259Characters) {
