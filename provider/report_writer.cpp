@@ -48,13 +48,14 @@ void CWiFiProvider::NotifyHost(NotificationKind kind, std::u16string_view text) 
 }
 
 void CWiFiProvider::WriteAdapterReport(ReportStream& report) {
-  const AdapterListSpan span{adapterList, adapterListBytes};
-  const AdapterList list(span.list, span.readableBytes);
+  AdapterContext context{adapterApiLibrary, port().memory, {adapterList, adapterListBytes}};
+  const AdapterList list(context.list.list, context.list.readableBytes);
   // A code lookup adds the code, as every capability lookup does.
   const SectionSwitch isEnabled = [this](const std::u16string& code) { return IsCapabilityEnabled(code); };
   for (std::int32_t i = 0; i < list.Count(); ++i) {
     currentAdapter = list.Record(i).bytes().data();
-    WriteAdapter({adapterApiLibrary, port().memory, span, currentAdapter}, isEnabled, report);
+    context.current = currentAdapter;
+    WriteAdapter(context, isEnabled, report);
   }
 }
 
