@@ -1,7 +1,8 @@
 # The layer table, held against every #include "..." of the sources:
 #   cmake -DROOT=<tree> -P check_layers.cmake
-# A folder may include itself and the folders its row names, nothing else;
-# tests/ and tools/ may include anything. Fails with every wrong-way
+# A folder may include itself and the folders its row names, nothing else:
+# not tests/ or tools/, and no path that climbs out with "..". tests/ and
+# tools/ themselves may include anything. Fails with every wrong-way
 # include listed.
 cmake_minimum_required(VERSION 3.25)
 
@@ -71,8 +72,15 @@ foreach(layer IN LISTS layers)
         endif()
         continue()
       endif()
-      if(folder STREQUAL layer OR NOT folder IN_LIST layers)
-        continue()  # its own folder, or a generated or system header
+      if(NOT included MATCHES "/")
+        continue()  # a generated header of the build tree
+      endif()
+      if(included MATCHES "(^|/)\\.\\.(/|$)" OR NOT folder IN_LIST layers)
+        string(APPEND wrong "\n  ${source}: ${included} (not a folder of the layers)")
+        continue()
+      endif()
+      if(folder STREQUAL layer)
+        continue()
       endif()
       if(folder IN_LIST allowed_${layer})
         continue()
