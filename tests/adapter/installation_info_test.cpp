@@ -9,17 +9,14 @@
 
 #include "adapter/installation_info.h"
 #include "adapter/installer_api.h"
-#include "provider/wifi_provider.h"
 #include "report/report_stream.h"
 #include "tests/doubles/fake_port.h"
-#include "tests/doubles/provider_peer.h"
 
 namespace wifi {
 namespace {
 
 using testing::FakePort;
 using testing::Narrow;
-using testing::Peer;
 
 constexpr std::uint32_t kNoMoreItems = 259;
 constexpr std::uint32_t kMoreData = 234;
@@ -222,19 +219,6 @@ TEST_F(InstallationInfoTest, ProductCodesWithoutInstallerAreEmptyElements) {
   provider.productCodes = {kFirst, kSecond};
   provider.upgradeCodes = {kUpgrade};
   EXPECT_EQ(ProductSection(provider), "<ProductCode></ProductCode><ProductCode></ProductCode>");
-
-  // The report driver leaves the upgrade codes out without the installer.
-  CWiFiProvider reporting(fake.port);
-  Peer(reporting).productCodes = provider.productCodes;
-  Peer(reporting).upgradeCodes = provider.upgradeCodes;
-  Peer(reporting).capabilityValues[u"INSTALINFO"] = u"1";
-  std::u16string buffer(4096, u'\0');
-  std::uint64_t length = buffer.size();
-  ASSERT_EQ(reporting.GenerateReport(0, buffer.data(), &length), 0u);
-  const std::string report = Narrow(buffer.substr(0, length));
-  EXPECT_NE(report.find("<ProductCode></ProductCode><ProductCode></ProductCode><NoAdapter/>"), std::string::npos)
-      << report;
-  EXPECT_EQ(report.find("UpgradeCode"), std::string::npos) << report;
 }
 
 TEST_F(InstallationInfoTest, MissingInstallerFunctionsSilenceTheirParts) {

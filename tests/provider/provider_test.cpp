@@ -161,8 +161,8 @@ TEST_F(ProviderTest, CapabilityCallsWorkOnTheProvidersState) {
   std::u16string buffer(200, u'#');
   std::uint64_t length = buffer.size();
   provider.EnumCapabilities(buffer.data(), &length);
-  EXPECT_EQ(buffer.substr(0, length), std::u16string(u"<Capabilities><Capability><Name>A</Name></Capability>") +
-                                          u"</Capabilities>" + u'\0');
+  EXPECT_EQ(buffer.substr(0, length),
+            std::u16string(u"<Capabilities><Capability><Name>A</Name></Capability>") + u"</Capabilities>" + u'\0');
   length = buffer.size();
   provider.GetProviderInfo(buffer.data(), &length);
   EXPECT_EQ(buffer.substr(0, length), u"<Providers><Provider><DLL>X.dll</DLL></Provider></Providers>");

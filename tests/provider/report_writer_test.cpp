@@ -55,6 +55,13 @@ class ReportWriterTest : public ::testing::Test {
   std::unique_ptr<CWiFiProvider> provider_;
 };
 
+constexpr char kRegistryElements[] =
+    "<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_WirelessCommon.txt</RC_FILE_TAG>"
+    "<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Wireless.txt</RC_FILE_TAG>"
+    "<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_WindowsUninstall.txt</RC_FILE_TAG>"
+    "<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_WiMax.txt</RC_FILE_TAG>"
+    "<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Drivers.xml</RC_FILE_TAG>";
+
 constexpr const char* kNoInstallDir =
     "<RC_FILE_TAG>Tavik Installation Path NOT foundUnifiedLogging\\SolviLog.log</RC_FILE_TAG>"
     "<RC_FILE_TAG>Tavik Installation Path NOT foundUnifiedLogging\\ds-debug.log</RC_FILE_TAG>";
@@ -148,6 +155,42 @@ TEST_F(ReportWriterTest, SlotsInTheirOrderBeforeNoAdapter) {
             installation)
       << report;
   EXPECT_EQ(installation + std::string("<ProductCode></ProductCode>").size(), noAdapter) << report;
+}
+
+// The registry section's own errors stand after the provider's, in this
+// report only.
+TEST_F(ReportWriterTest, RegistryErrorsFollowTheProvidersOwn) {
+  fake.files.folders[u"TEMP"] = platform::FolderState::kMissing;
+  Peer(provider()).capabilityValues[u"GENREG"] = u"1";
+  const std::string report = Report();
+  EXPECT_EQ(report.substr(report.rfind("</RC_FILE_TAG>") + 14),
+            "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
+            "<UL_ERROR>Registry exports could not be written to TEMP: the folder is missing</UL_ERROR>"
+            "</WiFiProvider>\n");
+  EXPECT_EQ(Peer(provider()).errorList, std::vector<std::u16string>{u"Unable to find SolviApi.dll"});
+  fake.files.folders.clear();
+  EXPECT_EQ(Report().find("Registry exports could not"), std::string::npos);
+}
+
+TEST_F(ReportWriterTest, ReportCarriesTheRegistrySectionOnlyWithGenreg) {
+  for (const char16_t* value : {u"0", u"1"}) {
+    Peer(provider()).capabilityValues[u"GENREG"] = value;
+    const std::string report = Report();
+    const bool expected = value == std::u16string_view(u"1");
+    EXPECT_EQ(report.find(std::string(kRegistryElements) + "<NoAdapter/>") != std::string::npos, expected) << report;
+  }
+}
+
+TEST_F(ReportWriterTest, WithoutTheInstallerProductCodesStayAndUpgradeCodesAreLeftOut) {
+  Peer(provider()).productCodes = {u"{7B55C986-4629-4D99-A374-DB8E4E0AF4E1}",
+                                   u"{2C6D4B1E-0F3A-4E5B-9C8D-7A6B5C4D3E2F}"};
+  Peer(provider()).upgradeCodes = {u"{11111111-2222-3333-4444-555555555555}"};
+  Peer(provider()).capabilityValues[u"INSTALINFO"] = u"1";
+  ASSERT_FALSE(Peer(provider()).installerLibrary);
+  const std::string report = Report();
+  EXPECT_NE(report.find("<ProductCode></ProductCode><ProductCode></ProductCode><NoAdapter/>"), std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("UpgradeCode"), std::string::npos) << report;
 }
 
 TEST_F(ReportWriterTest, DisabledCiscoCapabilityNamesNoFile) {

@@ -4,17 +4,18 @@
 
 #include "registry_xml/registry_section.h"
 
-#include "provider/wifi_provider.h"
+#include <string>
+#include <vector>
+
 #include "registry_xml/registry_xml_exporter.h"
 #include "report/report_stream.h"
 #include "tests/doubles/fake_port.h"
-#include "tests/doubles/provider_peer.h"
 
 namespace wifi {
 namespace {
 
 using testing::Narrow;
-using testing::Peer;
+using Errors = std::vector<std::u16string>;
 
 constexpr std::u16string_view kClassKey =
     u"HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
@@ -32,11 +33,13 @@ class RegistrySectionTest : public ::testing::Test {
   std::string Section() {
     ReportStream report;
     WriteRegistrySection(fake.port, report);
+    closingErrors = report.closingErrors();
     return Narrow(report.text());
   }
 
   testing::FakePort fake;
-  CWiFiProvider provider{fake.port};
+  // What the last section left for the end of its report.
+  Errors closingErrors;
 };
 
 TEST_F(RegistrySectionTest, EditorExportsInTableOrderThenTheClassKey) {
@@ -113,36 +116,20 @@ TEST_F(RegistrySectionTest, SecondReportRunsEverythingAgainWithTheSameExporter) 
   EXPECT_EQ(&SharedRegistryXmlExporter(), first);
 }
 
-// The report as the host gets it, from the last file element on.
-std::string Tail(CWiFiProvider& provider) {
-  Peer(provider).capabilityValues[u"GENREG"] = u"1";
-  std::vector<char16_t> buffer(100000);
-  std::uint64_t length = buffer.size();
-  EXPECT_EQ(provider.GenerateReport(0, buffer.data(), &length), 0u);
-  const std::string report = Narrow(std::u16string(buffer.data(), length));
-  return report.substr(report.rfind("</RC_FILE_TAG>") + 14);
-}
-
 TEST_F(RegistrySectionTest, TempThatCannotTakeTheExportsGetsNoElementsButAnError) {
   const struct {
     platform::FolderState state;
-    const char* reason;
+    const char16_t* reason;
   } cases[] = {
-      {platform::FolderState::kMissing, "the folder is missing"},
-      {platform::FolderState::kNotAFolder, "it is not a folder"},
-      {platform::FolderState::kNotWritable, "the folder cannot be written"},
+      {platform::FolderState::kMissing, u"the folder is missing"},
+      {platform::FolderState::kNotAFolder, u"it is not a folder"},
+      {platform::FolderState::kNotWritable, u"the folder cannot be written"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.reason);
+    SCOPED_TRACE(Narrow(c.reason));
     fake.files.folders[u"TEMP"] = c.state;
-    CWiFiProvider fresh{fake.port};
-    fake.processes.runs.clear();
-    // The provider's own errors first, then this report's; the element is
-    // in this report only.
-    EXPECT_EQ(Tail(fresh), std::string("<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
-                                       "<UL_ERROR>Registry exports could not be written to TEMP: ") +
-                               c.reason + "</UL_ERROR></WiFiProvider>\n");
-    EXPECT_EQ(Peer(fresh).errorList, std::vector<std::u16string>{u"Unable to find SolviApi.dll"});
+    EXPECT_EQ(Section(), "");
+    EXPECT_EQ(closingErrors, Errors{u"Registry exports could not be written to TEMP: " + std::u16string(c.reason)});
     EXPECT_TRUE(fake.processes.runs.empty());
     EXPECT_EQ(fake.files.contents.count(std::u16string(kDrivers)), 0u);
   }
@@ -152,36 +139,21 @@ TEST_F(RegistrySectionTest, WithoutTheCurrentDirectoryOnlyTheClassExportIsWritte
   fake.environment.currentDirectory.clear();
   EXPECT_EQ(Section(), "<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Drivers.xml</RC_FILE_TAG>");
   EXPECT_TRUE(fake.processes.runs.empty());
-  EXPECT_EQ(Tail(provider),
-            "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
-            "<UL_ERROR>Registry exports could not be written to TEMP: the folder cannot be written"
-            "</UL_ERROR></WiFiProvider>\n");
+  EXPECT_EQ(closingErrors, Errors{u"Registry exports could not be written to TEMP: the folder cannot be written"});
 }
 
 TEST_F(RegistrySectionTest, AbandonedClassExportIsAnError) {
   keysVisited = 0;
   fake.registry.AddKey(std::u16string(kClassKey) + u"\\0000");
   fake.messages.pending.push_back({0x0100, 0x1B});  // Escape key-down
-  EXPECT_EQ(Tail(provider),
-            "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
-            "<UL_ERROR>Registry export abandoned</UL_ERROR></WiFiProvider>\n");
+  Section();
+  EXPECT_EQ(closingErrors, Errors{u"Registry export abandoned"});
   // Without an Escape the same export is no error, nor is a missing key.
   for (bool classKey : {true, false}) {
     if (!classKey) fake.registry = {};
     keysVisited = 0;
-    EXPECT_EQ(Tail(provider), "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR></WiFiProvider>\n");
-  }
-}
-
-TEST_F(RegistrySectionTest, ReportCarriesTheSectionOnlyWithGenreg) {
-  for (const char16_t* value : {u"0", u"1"}) {
-    Peer(provider).capabilityValues[u"GENREG"] = value;
-    std::vector<char16_t> buffer(100000);
-    std::uint64_t length = buffer.size();
-    ASSERT_EQ(provider.GenerateReport(0, buffer.data(), &length), 0u);
-    const std::string report = Narrow(std::u16string(buffer.data(), length));
-    const bool expected = value == std::u16string_view(u"1");
-    EXPECT_EQ(report.find(std::string(kElements) + "<NoAdapter/>") != std::string::npos, expected) << report;
+    EXPECT_EQ(Section(), kElements);
+    EXPECT_TRUE(closingErrors.empty());
   }
 }
 
