@@ -51,10 +51,11 @@ TEST_F(AdapterE2E, EveryCodeOnGivesTheExpectedReport) {
   EXPECT_EQ(profile->ChildText(u"ProfileName"), u"Caf\u00e9 <Office>");
 }
 
-// Every field of every record holds a value that no other field holds, and
-// every text fills its field to the last unit: a field read at another
-// offset, width, sign or length than the library writes it changes the
-// report, where a zero or a repeated value would hide it.
+// Every field of every record holds a value of its own wherever its range
+// leaves room (a mode, a level of 1 to 5 or a version number may repeat a
+// small value), and every text fills its field to the last unit: a field
+// read at another offset, width, sign or length than the library writes it
+// changes the report, where a zero or a repeated value would hide it.
 TEST_F(AdapterE2E, EveryFieldIsReadWhereTheLibraryWritesIt) {
   UseSimulator(Simulator::Full);
   UseScenario(SourcePath(L"tests\\e2e\\scenarios\\distinct_fields.json"));
