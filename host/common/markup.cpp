@@ -4,26 +4,34 @@
 
 namespace ulhost {
 
-std::u16string EscapeXml(std::u16string_view text) {
+namespace {
+
+// "&" and "<" always; ">" in element content, the double quote in an
+// attribute value.
+std::u16string Escape(std::u16string_view text, bool attribute) {
   std::u16string out;
   out.reserve(text.size());
   for (const char16_t c : text) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      default:
-        out += c;
+    if (c == u'&') {
+      out += u"&amp;";
+    } else if (c == u'<') {
+      out += u"&lt;";
+    } else if (c == u'>' && !attribute) {
+      out += u"&gt;";
+    } else if (c == u'"' && attribute) {
+      out += u"&quot;";
+    } else {
+      out += c;
     }
   }
   return out;
 }
+
+}  // namespace
+
+std::u16string EscapeXml(std::u16string_view text) { return Escape(text, false); }
+
+std::u16string EscapeXmlAttribute(std::u16string_view text) { return Escape(text, true); }
 
 std::string EscapeHtml(std::string_view utf8) {
   std::string out;

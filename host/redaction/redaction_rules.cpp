@@ -1,6 +1,9 @@
 #include "host/redaction/redaction_rules.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include "host/common/markup.h"
 
 namespace ulhost {
 namespace {
@@ -216,40 +219,19 @@ void FindIpv6(Redactor& redactor, RedactedKind kind, std::u16string_view text, s
 
 // --- Names -----------------------------------------------------------------
 // The names the report and the machine gave, wherever they stand, in any
-// case of A to Z and in their XML-escaped spelling. A name that begins or
+// case of A to Z and in their XML-escaped spellings. A name that begins or
 // ends with a letter or digit must not run on into a longer word there.
-
-std::u16string XmlEscaped(std::u16string_view text) {
-  std::u16string out;
-  for (const char16_t c : text) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      case u'\'':
-        out += u"&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 void FindNames(Redactor& redactor, RedactedKind kind, std::u16string_view text, std::vector<Redaction>& out) {
   for (const auto& [name, nameKind] : redactor.names()) {
     if (nameKind != kind) continue;
-    for (const std::u16string& spelling : {name, XmlEscaped(name)}) {
-      if (spelling != name && spelling == XmlEscaped(spelling)) continue;
+    // As the bundle's documents spell it: as it is (CDATA, the editor's
+    // exports, the logs), in the report's element content, in the registry
+    // export's attribute values.
+    const std::u16string spellings[] = {name, EscapeXml(name), EscapeXmlAttribute(name)};
+    for (std::size_t i = 0; i < std::size(spellings); ++i) {
+      const std::u16string& spelling = spellings[i];
+      if (std::find(spellings, spellings + i, spelling) != spellings + i) continue;
       for (std::size_t at = 0; at + spelling.size() <= text.size(); ++at) {
         if (Lower(text[at]) != Lower(spelling[0]) || !SameIgnoringCase(text, at, spelling)) continue;
         const std::size_t end = at + spelling.size();

@@ -36,7 +36,8 @@ const char kReport[] =
     "</AdapterInfo><TCPIPInfo><IPAddress>10.20.31.147</IPAddress><SubnetMask>255.255.252.0</SubnetMask>"
     "<DefaultGateway>10.20.28.1</DefaultGateway><PrimaryDNS>10.20.0.53</PrimaryDNS><Domain>corp.zelqo.example"
     "</Domain></TCPIPInfo><CurrentProfile><ProfileName>Office</ProfileName><SSID><![CDATA[ZelqoCorp]]></SSID>"
-    "</CurrentProfile><ScanList><ScanList><SSID><![CDATA[Lab & Test]]></SSID><BSSID>00:11:22:33:44:55</BSSID></ScanList></ScanList></Adapter>"
+    "</CurrentProfile><ScanList><ScanList><SSID><![CDATA[Lab & Test]]></SSID><BSSID>00:11:22:33:44:55</BSSID></ScanList>"
+    "<ScanList><SSID><![CDATA[Joe's & \"Bar\" <5G>]]></SSID></ScanList></ScanList></Adapter>"
     "</WiFiProvider>";
 
 Redactor Learned(KeyedHash hash) {
@@ -88,6 +89,11 @@ TEST(Redactor, EachKindFiresOnItsFormsAndNothingElse) {
       {"<![CDATA[ZelqoCorp]]>", "<![CDATA[network-1]]>"},
       {"joined zelqocorp", "joined network-1"},
       {"Lab &amp; Test", "network-1"},
+      // As the documents spell a name with every markup character: as it is,
+      // in element content, in an attribute value.
+      {"ssid Joe's & \"Bar\" <5G>.", "ssid network-1."},
+      {"<SSID>Joe's &amp; \"Bar\" &lt;5G&gt;</SSID>", "<SSID>network-1</SSID>"},
+      {"name=\"Joe's &amp; &quot;Bar&quot; &lt;5G>\"", "name=\"network-1\""},
       {"ZelqoCorpX", nullptr},
       {"profile 'Office' selected", "profile 'network-1' selected"},
       // User, computer and domain names.
