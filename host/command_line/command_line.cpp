@@ -1,8 +1,8 @@
 #include "host/command_line/command_line.h"
 
 #include "base/utf8_text.h"
+#include "host/common/duration_text.h"
 #include "host/common/host_error.h"
-#include "host/watch/duration_text.h"
 
 namespace ulhost {
 namespace {
@@ -25,7 +25,7 @@ Setting ParseSetting(const std::u16string& text) {
 }
 
 std::chrono::milliseconds Duration(const std::u16string& option, const std::u16string& text) {
-  const auto span = watch::ParseDuration(text);
+  const auto span = ParseDuration(text);
   if (!span) {
     throw UsageError(wifi::Utf16ToUtf8(option) + " expects a length such as 500ms, 0.5s, 5m or 1h, not \"" +
                      wifi::Utf16ToUtf8(text) + "\"");
@@ -51,9 +51,9 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
       return early;
     }
     if (argument == u"--provider") {
-      options.provider = std::filesystem::path(value());
+      options.session.provider = std::filesystem::path(value());
     } else if (argument == u"--config") {
-      options.config = std::filesystem::path(value());
+      options.session.config = std::filesystem::path(value());
     } else if (argument == u"--out") {
       options.out = std::filesystem::path(value());
     } else if (argument == u"--set") {
@@ -64,11 +64,11 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
       options.zip = true;
     } else if (argument == u"--for" || argument == u"--every") {
       timed = true;
-      (argument == u"--for" ? options.watchFor : options.watchEvery) = Duration(argument, value());
+      (argument == u"--for" ? options.watch.length : options.watch.every) = Duration(argument, value());
     } else if (argument == u"--redact") {
       options.redact = true;
     } else if (argument == u"--redact-key") {
-      options.redactKey = std::filesystem::path(value());
+      options.redaction.keyFile = std::filesystem::path(value());
     } else if (argument.starts_with(u"-")) {
       throw UsageError("unknown option " + wifi::Utf16ToUtf8(argument));
     } else if (command) {
@@ -87,11 +87,11 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
   if (!reporting && options.all) throw UsageError("--all belongs to report");
   if (!reporting && options.zip) throw UsageError("--zip belongs to report");
   if (!watching && timed) throw UsageError("--for and --every belong to watch");
-  if (watching && options.watchEvery < kShortestWatchInterval) {
-    throw UsageError("--every is at least " + watch::DurationText(kShortestWatchInterval));
+  if (watching && options.watch.every < watch::kShortestInterval) {
+    throw UsageError("--every is at least " + DurationText(watch::kShortestInterval));
   }
   if (!reporting && options.redact) throw UsageError("--redact belongs to report");
-  if (options.redactKey && !options.redact) throw UsageError("--redact-key belongs to report --redact");
+  if (options.redaction.keyFile && !options.redact) throw UsageError("--redact-key belongs to report --redact");
   if (options.command == Command::Apply && options.settings.empty()) {
     throw UsageError("apply needs at least one --set NAME=VALUE");
   }

@@ -1,39 +1,32 @@
 // What the user asked for, checked before anything is loaded.
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/configuration/capability_setting.h"
+#include "host/redaction/redaction_options.h"
+#include "host/session/session_options.h"
+#include "host/watch/watch_options.h"
+
 namespace ulhost {
 
 enum class Command { Caps, Info, Report, Apply, Watch, Help, Version };
 
-struct Setting {
-  std::u16string name;
-  std::u16string value;
-};
-
+// What the user asked for, in the option types of the folders that act on it.
 struct Options {
   Command command = Command::Help;
-  std::optional<std::filesystem::path> provider;
-  std::optional<std::filesystem::path> config;
+  SessionOptions session;
   std::optional<std::filesystem::path> out;
   std::vector<Setting> settings;
   bool all = false;
   bool zip = false;
   bool redact = false;
-  std::optional<std::filesystem::path> redactKey;
-  // watch: how long and how often; defaults 5 minutes and 1 second.
-  std::chrono::milliseconds watchFor{5 * 60 * 1000};
-  std::chrono::milliseconds watchEvery{1000};
+  RedactionOptions redaction;
+  watch::WatchOptions watch;
 };
-
-// The shortest interval of a watch: a report takes a few milliseconds, the
-// reading and writing of it some more.
-inline constexpr std::chrono::milliseconds kShortestWatchInterval{100};
 
 // Throws a usage HostError naming the offending argument.
 Options ParseCommandLine(const std::vector<std::u16string>& arguments);

@@ -71,7 +71,7 @@ std::string Describe(const OfferedCapability& offered, const CapabilitySet& set)
 }  // namespace
 
 int RunApply(const Options& options) {
-  const LoadedProvider loaded(options, nullptr);
+  const LoadedProvider loaded(options.session, nullptr);
   CapabilitySet changed = loaded.capabilities;
   std::set<std::u16string> names;
   for (const Setting& setting : options.settings) {

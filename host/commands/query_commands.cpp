@@ -38,7 +38,7 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
 }  // namespace
 
 int RunCaps(const Options& options) {
-  const LoadedProvider loaded(options, nullptr);
+  const LoadedProvider loaded(options.session, nullptr);
   std::vector<std::vector<std::string>> rows{{"NAME", "DISPLAY NAME", "GROUP", "DEFAULT", "VALUE"}};
   for (const OfferedCapability& offered : loaded.capabilities.capabilities()) {
     const ConfiguredCapability& c = offered.capability;
@@ -51,7 +51,7 @@ int RunCaps(const Options& options) {
 }
 
 int RunInfo(const Options& options) {
-  const LoadedProvider loaded(options, nullptr);
+  const LoadedProvider loaded(options.session, nullptr);
   const ProviderInfo& info = loaded.info;
   Write(Stream::Out, Table({{"Name:", wifi::Utf16ToUtf8(info.name)},
                             {"Library:", wifi::Utf16ToUtf8(info.library)},

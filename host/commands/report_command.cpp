@@ -144,7 +144,7 @@ void FinishBundle(BundleRun& run, const fs::path& folder, BundleRedaction* redac
 int RunReport(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
   ProgressDisplay progress(Stream::Error);
-  LoadedProvider loaded(options, &progress);
+  LoadedProvider loaded(options.session, &progress);
   if (options.all) {
     // Every section of the adapter report, the registry section and the
     // installation information.
@@ -155,7 +155,7 @@ int RunReport(const Options& options) {
   for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
 
   std::optional<BundleRedaction> redaction;
-  if (options.redact) redaction.emplace(options);
+  if (options.redact) redaction.emplace(options.redaction);
   BundleRedaction* redacting = redaction ? &*redaction : nullptr;
 
   std::error_code error;
@@ -164,7 +164,7 @@ int RunReport(const Options& options) {
 
   BundleRun run;
   run.providerName = loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName;
-  run.providerPath = ProviderPath(options).u16string();
+  run.providerPath = ProviderPath(options.session).u16string();
   MarkStart(run);
   try {
     const ProviderLibrary& provider = loaded.session.provider();

@@ -62,7 +62,7 @@ fs::path PrepareFolder(const Options& options) {
 }  // namespace
 
 int Watch(const Options& options, WatchClock& clock) {
-  LoadedProvider loaded(options, nullptr);
+  LoadedProvider loaded(options.session, nullptr);
   for (const std::u16string_view code : kAdapterSectionCodes) {
     if (kLinkSections.contains(code)) {
       loaded.capabilities.SwitchOn(code);
@@ -75,7 +75,7 @@ int Watch(const Options& options, WatchClock& clock) {
   for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
   const fs::path folder = PrepareFolder(options);
 
-  const TickSchedule schedule(options.watchEvery, options.watchFor);
+  const TickSchedule schedule(options.watch.every, options.watch.length);
   // The watch's times are the clock's, counted from its first tick; the
   // system's time only says where they start.
   const Span origin = clock.Now();
@@ -84,9 +84,9 @@ int Watch(const Options& options, WatchClock& clock) {
     return IsoUtc(startUnits + static_cast<std::uint64_t>(since.count()) * 10'000);
   };
   WatchWindow window{utcAt(Span(0)), loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName,
-                     options.watchEvery, options.watchFor};
+                     options.watch.every, options.watch.length};
   WatchRecorder recorder(folder, window);
-  LiveLines lines(Stream::Error, options.watchFor);
+  LiveLines lines(Stream::Error, options.watch.length);
 
   const ProviderLibrary& provider = loaded.session.provider();
   provider.SetCapabilities(loaded.capabilities.Text().c_str());

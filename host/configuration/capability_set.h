@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line/command_line.h"
+#include "host/configuration/capability_setting.h"
 #include "host/configuration/configuration_reader.h"
 
 namespace ulhost {

@@ -28,9 +28,9 @@ bool IsMarkup(const std::filesystem::path& path) {
 
 }  // namespace
 
-BundleRedaction::BundleRedaction(const Options& options)
-    : keyFromFile_(options.redactKey.has_value()),
-      hash_(options.redactKey ? CngHmac::WithKeyFile(*options.redactKey) : CngHmac::WithRandomKey()),
+BundleRedaction::BundleRedaction(const RedactionOptions& options)
+    : keyFromFile_(options.keyFile.has_value()),
+      hash_(options.keyFile ? CngHmac::WithKeyFile(*options.keyFile) : CngHmac::WithRandomKey()),
       redactor_([this](std::string_view message) { return hash_(message); }, Environment()) {}
 
 std::u16string BundleRedaction::Report(std::u16string_view report, const ReportDocument& document) {

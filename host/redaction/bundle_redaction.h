@@ -7,10 +7,10 @@
 #include <string>
 
 #include "host/bundle/bundle_run.h"
-#include "host/command_line/command_line.h"
 #include "host/files/bundle_files.h"
 #include "host/redaction/ansi_code_page.h"
 #include "host/redaction/cng_hmac.h"
+#include "host/redaction/redaction_options.h"
 #include "host/redaction/redactor.h"
 
 namespace ulhost {
@@ -19,7 +19,7 @@ class BundleRedaction final : public FileRedaction {
  public:
   // The key from --redact-key, else a new random one; the user, computer and
   // domain names from the environment.
-  explicit BundleRedaction(const Options& options);
+  explicit BundleRedaction(const RedactionOptions& options);
   BundleRedaction(const BundleRedaction&) = delete;
   BundleRedaction& operator=(const BundleRedaction&) = delete;
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/utf8_text.h"
-#include "host/command_line/command_line.h"
 #include "host/configuration/capability_set.h"
 #include "host/configuration/provider_info.h"
 #include "host/session/provider_session.h"
@@ -18,7 +17,7 @@ struct LoadedProvider {
   CapabilitySet capabilities;
   ProviderInfo info;
 
-  LoadedProvider(const Options& options, wifi::IProviderCallback* callback)
+  LoadedProvider(const SessionOptions& options, wifi::IProviderCallback* callback)
       : session(options, callback),
         configShown(wifi::Utf16ToUtf8(session.configPath().u16string())),
         capabilities(session.CapabilitiesText(), configShown),

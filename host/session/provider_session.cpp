@@ -15,7 +15,7 @@ namespace {
 // capabilities buffer without a limit, so the buffer must hold all of it.
 constexpr std::size_t kSliceCapacity = 128001;
 
-std::filesystem::path CheckedConfig(const Options& options) {
+std::filesystem::path CheckedConfig(const SessionOptions& options) {
   std::error_code error;
   std::filesystem::path path =
       std::filesystem::absolute(options.config.value_or(ExeDirectory() / L"WiFiProvider.xml"), error);
@@ -32,7 +32,7 @@ std::filesystem::path CheckedConfig(const Options& options) {
 
 }  // namespace
 
-std::filesystem::path ProviderPath(const Options& options) {
+std::filesystem::path ProviderPath(const SessionOptions& options) {
   std::error_code error;
   return std::filesystem::absolute(options.provider.value_or(ExeDirectory() / L"WiFiProvider.dll"), error);
 }
@@ -46,7 +46,7 @@ std::filesystem::path ExeDirectory() {
   }
 }
 
-ProviderSession::ProviderSession(const Options& options, wifi::IProviderCallback* callback)
+ProviderSession::ProviderSession(const SessionOptions& options, wifi::IProviderCallback* callback)
     : configPath_(CheckedConfig(options)), provider_(ProviderPath(options)) {
   const std::u16string config = configPath_.u16string();
   if (provider_.Initialize(config.c_str()) != 0) {

@@ -5,20 +5,20 @@
 #include <filesystem>
 #include <string>
 
-#include "host/command_line/command_line.h"
 #include "host/session/provider_library.h"
+#include "host/session/session_options.h"
 
 namespace ulhost {
 
 std::filesystem::path ExeDirectory();
 // --provider, else WiFiProvider.dll beside ulhost.exe; absolute.
-std::filesystem::path ProviderPath(const Options& options);
+std::filesystem::path ProviderPath(const SessionOptions& options);
 
 class ProviderSession {
  public:
   // Throws HostError: a configuration that is missing or unreadable is bad
   // usage, a provider that cannot be loaded a failure.
-  ProviderSession(const Options& options, wifi::IProviderCallback* callback);
+  ProviderSession(const SessionOptions& options, wifi::IProviderCallback* callback);
 
   const ProviderLibrary& provider() const { return provider_; }
   const std::filesystem::path& configPath() const { return configPath_; }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/watch/duration_text.h"
+#include "host/common/duration_text.h"
 
 namespace ulhost::watch {
 

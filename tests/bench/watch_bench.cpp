@@ -16,7 +16,7 @@
 
 namespace {
 
-using ulhost::watch::Span;
+using ulhost::Span;
 using Steady = std::chrono::steady_clock;
 
 constexpr long long kSamples = 10'000;
@@ -78,11 +78,11 @@ int main() {
   SetDllDirectoryW(demo.c_str());
   ulhost::Options options;
   options.command = ulhost::Command::Watch;
-  options.provider = demo + L"WiFiProvider.dll";
-  options.config = demo + L"WiFiProvider.xml";
+  options.session.provider = demo + L"WiFiProvider.dll";
+  options.session.config = demo + L"WiFiProvider.xml";
   options.out = std::filesystem::path(L"watch-bench");
-  options.watchEvery = ulhost::kShortestWatchInterval;
-  options.watchFor = ulhost::kShortestWatchInterval * kSamples;
+  options.watch.every = ulhost::watch::kShortestInterval;
+  options.watch.length = ulhost::watch::kShortestInterval * kSamples;
 
   JumpingClock clock;
   const auto start = Steady::now();
@@ -96,7 +96,7 @@ int main() {
   // Every sample but the last is timed up to the wait after it.
   const long long samples = clock.waits_ - 1;
   std::printf("samples: %lld at %lld ms, in %.2f s\n", clock.waits_,
-              static_cast<long long>(ulhost::kShortestWatchInterval.count()), total);
+              static_cast<long long>(ulhost::watch::kShortestInterval.count()), total);
   std::printf("time per sample: %.3f ms (first tenth %.3f ms, last tenth %.3f ms)\n",
               clock.working_ * 1000 / static_cast<double>(samples),
               clock.firstTenth_ * 1000 / static_cast<double>(kSamples / 10),

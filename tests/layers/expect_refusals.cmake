@@ -8,7 +8,8 @@ endif()
 foreach(expected
         "adapter/wrong_way.cpp: provider/wifi_provider.h"
         "adapter/wrong_way.cpp: ../provider/wifi_provider.h"
-        "host/reading/report_document.h: host/commands/commands.h")
+        "host/reading/report_document.h: host/commands/commands.h"
+        "host/redaction/bundle_redaction.h: host/command_line/command_line.h")
   string(FIND "${output}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the check did not name ${expected}:\n${output}")

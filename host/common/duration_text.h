@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace ulhost::watch {
+namespace ulhost {
 
 using Span = std::chrono::milliseconds;
 
@@ -15,4 +15,4 @@ std::optional<Span> ParseDuration(std::u16string_view text);
 // The shortest form that reads back as the same length: "100ms", "1.5s", "5m".
 std::string DurationText(Span span);
 
-}  // namespace ulhost::watch
+}  // namespace ulhost

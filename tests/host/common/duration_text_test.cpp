@@ -1,9 +1,9 @@
 // Lengths of time as --for and --every take them.
-#include "host/watch/duration_text.h"
+#include "host/common/duration_text.h"
 
 #include <gtest/gtest.h>
 
-namespace ulhost::watch {
+namespace ulhost {
 namespace {
 
 TEST(DurationText, ReadsANumberAndAUnit) {
@@ -41,4 +41,4 @@ TEST(DurationText, WritesTheShortestFormThatReadsBack) {
 }
 
 }  // namespace
-}  // namespace ulhost::watch
+}  // namespace ulhost

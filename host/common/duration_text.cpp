@@ -1,9 +1,9 @@
-#include "host/watch/duration_text.h"
+#include "host/common/duration_text.h"
 
 #include <cmath>
 #include <string>
 
-namespace ulhost::watch {
+namespace ulhost {
 namespace {
 
 struct Unit {
@@ -64,4 +64,4 @@ std::string DurationText(Span span) {
   return std::to_string(ms) + "ms";
 }
 
-}  // namespace ulhost::watch
+}  // namespace ulhost
