@@ -23,7 +23,7 @@ set(exported_headers provider/provider_callback.h)
 set(layers base resources platform report registry_xml capabilities adapter provider host simulator)
 
 # ulhost's own folders, one way as well.
-set(host_commands archive bundle command_line common configuration facts files findings html json reading
+set(host_commands archive bundle command_line common configuration facts files findings history html json reading
                   redaction session watch)
 # The command line stands on top of the library below it: it fills the option
 # types of the folders that act on them, and none of them includes it.
@@ -31,6 +31,7 @@ set(host_command_line session configuration redaction watch common)
 set(host_session configuration common)
 set(host_configuration common)
 set(host_redaction bundle files reading common)
+set(host_history watch findings html facts reading common)
 set(host_watch html facts reading common)
 set(host_json bundle facts reading common)
 set(host_html bundle facts reading common)

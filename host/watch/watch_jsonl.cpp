@@ -55,7 +55,7 @@ void WatchJsonl::Start(const WatchWindow& window) {
            .dump());
 }
 
-void WatchJsonl::Sample(const WatchSample& sample) {
+std::string SampleLine(const WatchSample& sample) {
   json object = When("sample", sample.when);
   object["adapterIndex"] = sample.adapter;
   for (const SampleColumn& column : SampleColumns()) {
@@ -67,10 +67,10 @@ void WatchJsonl::Sample(const WatchSample& sample) {
   object["failingSections"] = std::move(failing);
   // Texts from the report were UTF-16; a lone surrogate became U+FFFD on
   // the way, so nothing here is left to replace, but a dump never throws.
-  Line(object.dump(-1, ' ', false, json::error_handler_t::replace));
+  return object.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-void WatchJsonl::Event(const WatchEvent& event) {
+std::string EventLine(const WatchEvent& event) {
   json object = When("event", event.when);
   object["kind"] = event.kind;
   object["adapterIndex"] = event.adapter;
@@ -88,7 +88,7 @@ void WatchJsonl::Event(const WatchEvent& event) {
   Put(object, "txRetriesPct", event.txRetriesPercent);
   Put(object, "samples", event.samples);
   Put(object, "section", event.section);
-  Line(object.dump(-1, ' ', false, json::error_handler_t::replace));
+  return object.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 void WatchJsonl::Overran(const Overrun& overrun) {
@@ -99,11 +99,17 @@ void WatchJsonl::Overran(const Overrun& overrun) {
            .dump());
 }
 
-void WatchJsonl::Unreadable(const SampleTime& when, const std::string& problem) {
+std::string UnreadableLine(const SampleTime& when, const std::string& problem) {
   json object = When("unreadableReport", when);
   object["problem"] = problem;
-  Line(object.dump(-1, ' ', false, json::error_handler_t::replace));
+  return object.dump(-1, ' ', false, json::error_handler_t::replace);
 }
+
+void WatchJsonl::Sample(const WatchSample& sample) { Line(SampleLine(sample)); }
+
+void WatchJsonl::Event(const WatchEvent& event) { Line(EventLine(event)); }
+
+void WatchJsonl::Unreadable(const SampleTime& when, const std::string& problem) { Line(UnreadableLine(when, problem)); }
 
 void WatchJsonl::Summary(const WatchSummary& summary) {
   json byKind = json::array();

@@ -14,6 +14,12 @@
 
 namespace ulhost::watch {
 
+// The lines of a sample, an event and a report that was not well-formed,
+// as watch.jsonl and the recorder's history write them.
+std::string SampleLine(const WatchSample& sample);
+std::string EventLine(const WatchEvent& event);
+std::string UnreadableLine(const SampleTime& when, const std::string& problem);
+
 class WatchJsonl {
  public:
   // Throws HostError when the file cannot be created.

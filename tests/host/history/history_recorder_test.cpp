@@ -1,0 +1,90 @@
+// The recorder's lines: samples and the watch's events in watch.jsonl's
+// form, a restart's gap from the last recorder's last sample, the machine's
+// sleep and a clock that was set, all read back by the history's reader.
+#include "host/history/history_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host/history/history_reader.h"
+#include "tests/host/history/history_folder.h"
+
+namespace ulhost::history {
+namespace {
+
+std::u16string Report(bool associated, int rssi) {
+  const std::u16string number =
+      std::u16string(u"-") + static_cast<char16_t>(u'0' + (-rssi) / 10) + static_cast<char16_t>(u'0' + (-rssi) % 10);
+  return u"<WiFiProvider><Adapter><AdapterInfo><AdapterName>Wi-Fi</AdapterName></AdapterInfo>"
+         u"<ConnectionInformation><HWRadioState>1</HWRadioState><AssociationStatus>" +
+         std::u16string(associated ? u"1" : u"0") +
+         u"</AssociationStatus></ConnectionInformation><SignalParams><Quality>60</Quality><RSSI>" + number +
+         u"</RSSI></SignalParams><CurrentProfile><SSID><![CDATA[Corp]]></SSID></CurrentProfile>"
+         u"<ScanList><ScanList><SSID><![CDATA[Corp]]></SSID><BSSID>00:1B:2F:6A:10:C2</BSSID><RSSI>-60</RSSI>"
+         u"<Channel>11</Channel></ScanList></ScanList></Adapter></WiFiProvider>";
+}
+
+RecordingStart Start(WallMs at) {
+  return {at, u"Test provider", std::chrono::seconds(10), std::chrono::minutes(5), 60, 77};
+}
+
+// Ten seconds a tick; the clocks since boot and awake run along.
+ClockReading Tick(WallMs wall, std::int64_t boot, std::int64_t awake) { return {wall, boot, awake}; }
+
+std::vector<std::string> Kinds(const History& history) {
+  std::vector<std::string> kinds;
+  for (const HistoryEvent& event : history.events) kinds.push_back(event.kind);
+  return kinds;
+}
+
+TEST(HistoryRecorder, ARestartMarksTheGapAndTheReaderFindsItAll) {
+  HistoryFolder folder("recorder");
+  {
+    HistoryRecorder first(folder.path(), Retention{}, Start(At(8)), LastSampleTime(folder.path()));
+    first.Record(0, Tick(At(8, 0, 0), 0, 0), std::nullopt, Report(true, -60));
+    first.Record(1, Tick(At(8, 0, 10), 10'000, 10'000), std::nullopt, Report(true, -80));
+    EXPECT_FALSE(first.Disconnected());
+    first.Record(2, Tick(At(8, 0, 20), 20'000, 20'000), std::nullopt, Report(false, -90));
+    EXPECT_TRUE(first.Disconnected());
+  }
+  // Killed at 08:00:20 and started again at 08:30.
+  HistoryRecorder second(folder.path(), Retention{}, Start(At(8, 30)), LastSampleTime(folder.path()));
+  second.Record(0, Tick(At(8, 30), 1'000'000, 1'000'000), std::nullopt, Report(true, -55));
+  // Asleep from 08:30:10 to 09:10: the clock since boot ran on.
+  second.Record(1, Tick(At(9, 10), 3'400'000, 1'010'000), At(9, 9, 55), Report(true, -56));
+  // The clock set back ten minutes.
+  second.Record(2, Tick(At(9, 0, 10), 3'410'000, 1'020'000), std::nullopt, Report(true, -57));
+
+  const History history = ReadHistory(folder.path(), At(0), At(23));
+  EXPECT_EQ(history.damagedLines, 0u);
+  EXPECT_EQ(history.utcOffsetMinutes, 60);
+  EXPECT_EQ(history.interval, std::chrono::seconds(10));
+  ASSERT_EQ(history.adapters.size(), 1u);
+  EXPECT_EQ(history.adapters[0].title, "Wi-Fi");
+  ASSERT_EQ(history.adapters[0].samples.size(), 6u);
+  EXPECT_EQ(history.adapters[0].samples[2].associated, false);
+  EXPECT_EQ(history.adapters[0].samples[1].rssi, -80);
+  EXPECT_EQ(history.adapters[0].samples[1].channel, 11);
+
+  EXPECT_EQ(Kinds(history),
+            (std::vector<std::string>{"rssi_below_75", "disconnected", "not_recording", "clock_set", "asleep"}));
+  ASSERT_GE(history.gaps.size(), 2u);
+  EXPECT_TRUE(history.gaps[0].marked);
+  EXPECT_EQ(history.gaps[0].gap.kind, GapKind::NotRecording);
+  EXPECT_EQ(history.gaps[0].gap.from, At(8, 0, 20));
+  EXPECT_EQ(history.gaps[0].gap.to, At(8, 30));
+  const auto asleep = std::find_if(history.gaps.begin(), history.gaps.end(),
+                                   [](const MarkedGap& g) { return g.gap.kind == GapKind::Asleep; });
+  ASSERT_NE(asleep, history.gaps.end());
+  EXPECT_EQ(asleep->gap.resumedAt, At(9, 9, 55));
+
+  // Every line is the watch's form: samples carry every column.
+  const auto sample = nlohmann::json::parse(history.lines[1]);
+  EXPECT_EQ(sample["type"], "sample");
+  EXPECT_TRUE(sample.contains("partialScanCount"));
+  EXPECT_TRUE(sample["partialScanCount"].is_null());
+}
+
+}  // namespace
+}  // namespace ulhost::history
