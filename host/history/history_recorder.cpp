@@ -5,7 +5,6 @@
 
 #include "base/utf8_text.h"
 #include "host/reading/report_document.h"
-#include "host/watch/duration_text.h"
 #include "host/watch/watch_jsonl.h"
 
 namespace ulhost::history {
