@@ -40,19 +40,17 @@ struct Member {
   std::uintmax_t size = 0;
 };
 
-std::vector<Member> Members(const fs::path& folder) {
+std::vector<Member> Members(const fs::path& folder, const std::vector<fs::path>& relative) {
   std::vector<Member> members;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
+  for (const fs::path& name : relative) {
     Member member;
-    member.path = it->path();
-    member.name = wifi::Utf16ToUtf8(it->path().lexically_relative(folder).generic_u16string());
-    member.size = it->file_size(error);
-    if (error) break;
+    member.path = folder / name;
+    member.name = wifi::Utf16ToUtf8(name.generic_u16string());
+    std::error_code error;
+    member.size = fs::file_size(member.path, error);
+    if (error) throw Failure("cannot read " + Shown(member.path) + ": " + error.message());
     members.push_back(std::move(member));
   }
-  if (error) throw Failure("cannot read the bundle folder " + Shown(folder) + ": " + error.message());
   std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.name < b.name; });
   return members;
 }
@@ -106,9 +104,9 @@ fs::path ArchivePath(const fs::path& folder) {
   return clean.parent_path() / (clean.filename().u16string() + u".zip");
 }
 
-ArchiveProgress WriteArchive(const fs::path& folder, const fs::path& archive,
+ArchiveProgress WriteArchive(const fs::path& folder, const std::vector<fs::path>& relative, const fs::path& archive,
                              const std::function<void(const ArchiveProgress&)>& progress) {
-  const std::vector<Member> members = Members(folder);
+  const std::vector<Member> members = Members(folder, relative);
   ArchiveProgress done;
   done.totalFiles = members.size();
   for (const Member& member : members) done.totalBytes += member.size;

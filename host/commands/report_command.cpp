@@ -13,6 +13,7 @@
 #include "host/common/console.h"
 #include "host/common/host_error.h"
 #include "host/configuration/adapter_section_codes.h"
+#include "host/files/bundle_folder.h"
 #include "host/html/html_view.h"
 #include "host/json/report_json.h"
 #include "host/redaction/bundle_redaction.h"
@@ -75,21 +76,6 @@ class TempFolderForReport {
   bool created_ = false;
 };
 
-// An old bundle in the folder must not pass for this one: its outputs go
-// first, and the summary says "INCOMPLETE" until the end.
-void PrepareFolder(const fs::path& folder, bool zip) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder, error)) {
-    throw Failure("cannot create the output folder " + Shown(folder) +
-                  (error ? ": " + error.message() : ": a file of that name exists"));
-  }
-  for (const char* name : {"report.xml", "report.html", "report.json"}) fs::remove(folder / name, error);
-  fs::remove_all(folder / "files", error);
-  if (zip) fs::remove(ArchivePath(folder), error);
-  WriteWhole(folder / "summary.txt", "Wi-Fi support bundle: INCOMPLETE: collection did not finish\n");
-}
-
 std::string Amount(std::uintmax_t bytes) {
   char text[32];
   if (bytes < 1024 * 1024) {
@@ -100,11 +86,11 @@ std::string Amount(std::uintmax_t bytes) {
   return text;
 }
 
-void Archive(const fs::path& folder, ProgressDisplay& progress) {
+void Archive(const fs::path& folder, const std::vector<BundleFile>& files, ProgressDisplay& progress) {
   const fs::path archive = ArchivePath(folder);
   const std::string shown = Shown(archive);
   progress.Begin("Archiving the bundle into " + shown);
-  const ArchiveProgress done = WriteArchive(folder, archive, [&](const ArchiveProgress& step) {
+  const ArchiveProgress done = WriteArchive(folder, BundleMembers(folder, files), archive, [&](const ArchiveProgress& step) {
     progress.Update("Archiving the bundle into " + shown + ": " + std::to_string(step.files) + " of " +
                     std::to_string(step.totalFiles) + " files, " + Amount(step.bytes) + " of " +
                     Amount(step.totalBytes));
@@ -160,7 +146,11 @@ int RunReport(const Options& options) {
 
   std::error_code error;
   const fs::path folder = fs::absolute(*options.out, error);
-  PrepareFolder(folder, options.zip);
+  // An old bundle in the folder must not pass for this one: it goes first,
+  // with an older archive, and the summary says "INCOMPLETE" until the end.
+  PrepareBundleFolder(folder);
+  if (options.zip) fs::remove(ArchivePath(folder), error);
+  WriteWhole(folder / "summary.txt", "Wi-Fi support bundle: INCOMPLETE: collection did not finish\n");
 
   BundleRun run;
   run.providerName = loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName;
@@ -198,7 +188,7 @@ int RunReport(const Options& options) {
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     FinishBundle(run, folder, redacting);
-    if (options.zip) Archive(folder, progress);
+    if (options.zip) Archive(folder, run.files, progress);
   } catch (const HostError& failure) {
     progress.Finish();
     run.failure = failure.what();

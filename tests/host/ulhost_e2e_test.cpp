@@ -327,6 +327,51 @@ TEST_F(UlhostE2E, ZipHoldsTheWholeBundleBesideItsFolder) {
   EXPECT_FALSE(FileExists(In(L"out.zip.partial")));
 }
 
+// Nothing leaves with a bundle that ulhost did not write in this run: a
+// folder of other files is refused untouched, an earlier bundle is replaced
+// whole.
+TEST_F(UlhostE2E, AnOutputFolderHoldsOnlyThisBundle) {
+  const struct {
+    std::vector<std::pair<const wchar_t*, const char*>> files;
+    const char* refusal;  // nullptr: an earlier bundle, replaced
+  } cases[] = {
+      {{{L"out\\watch.csv", "time,bssid\n1,9C:B6:D0:E1:F2:A3\n"}, {L"out\\notes\\todo.txt", "call back"}},
+       "holds notes, watch.csv, which is not an earlier bundle of ulhost's"},
+      {{{L"out\\summary.txt", "my own summary\n"}}, "holds summary.txt, which is not an earlier bundle"},
+      {{{L"out\\summary.txt", "Wi-Fi support bundle: complete\n"}, {L"out\\report.xml", "<old/>"},
+        {L"out\\extra.log", "9C:B6:D0:E1:F2:A3"}},
+       "holds extra.log, report.xml, summary.txt, which is not an earlier bundle"},
+      {{{L"out\\summary.txt", "Wi-Fi support bundle: INCOMPLETE: interrupted\n"},
+        {L"out\\files\\09-old.log", "9C:B6:D0:E1:F2:A3"},
+        {L"out\\report.json", "{}"}},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal ? c.refusal : "earlier bundle");
+    ScopedDirectory place;
+    for (const auto& [name, content] : c.files) place.WriteFile(name, content);
+    const Outcome run = e2e::Ulhost(
+        {L"report", L"--config", In(L"config.xml"), L"--out", place.path() + L"\\out", L"--zip", L"--redact"},
+        place.path());
+    if (c.refusal) {
+      EXPECT_EQ(run.exitCode, 2u) << run.output;
+      EXPECT_NE(run.output.find("the output folder " + Narrow(place.path() + L"\\out") + " " + c.refusal),
+                std::string::npos)
+          << run.output;
+      for (const auto& [name, content] : c.files)
+        EXPECT_EQ(ReadFileBytes(place.path() + L"\\" + name), content) << "a refused folder stays as it was";
+      EXPECT_FALSE(FileExists(place.path() + L"\\out.zip"));
+      continue;
+    }
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_FALSE(FileExists(place.path() + L"\\out\\files\\09-old.log")) << "the earlier bundle goes whole";
+    std::vector<std::string> names;
+    for (const auto& [name, content] : ArchiveMembers(place.path() + L"\\out.zip")) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"files/index.txt", "report.html", "report.json", "report.xml",
+                                               "summary.txt"}));
+  }
+}
+
 TEST_F(UlhostE2E, AnArchiveThatCannotBeWrittenFailsTheBundleAndLeavesNone) {
   work.WriteFile(L"out.zip.partial\\blocker", "a folder where the archive is written");
   const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--zip"});
