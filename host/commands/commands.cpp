@@ -12,7 +12,7 @@ int RunCommand(const Options& options) {
       Write(Stream::Out, HelpText());
       return kExitSuccess;
     case Command::Version:
-      Write(Stream::Out, "ulhost " WIFI_PRODUCT_VERSION "\n");
+      Write(Stream::Out, "ulhost " WIFI_VERSION "\n");
       return kExitSuccess;
     case Command::Caps:
       return RunCaps(options);

@@ -234,7 +234,7 @@ std::string RenderHtml(const BundleRun& run) {
   if (run.haveReport && !run.document.root) {
     out += "<section class=\"card\"><h2>Raw report</h2><pre class=\"raw mono\">" + H(run.report) + "</pre></section>";
   }
-  out += "<footer>ulhost " WIFI_PRODUCT_VERSION
+  out += "<footer>ulhost " WIFI_VERSION
          " &middot; report.xml, summary.txt and files/ are beside this page</footer>"
          "</main></body></html>\n";
   return out;

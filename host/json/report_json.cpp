@@ -220,7 +220,7 @@ std::string ReportJson(const BundleRun& run) {
   const bool wellFormed = run.haveReport && root != nullptr;
   const json document = {
       {"schema", kReportJsonSchema},
-      {"tool", {{"name", "ulhost"}, {"version", WIFI_PRODUCT_VERSION}}},
+      {"tool", {{"name", "ulhost"}, {"version", WIFI_VERSION}}},
       {"provider", {{"name", Text(run.providerName)}, {"path", Text(run.providerPath)}}},
       {"collectedAt", run.startedIso},
       {"collectionSeconds", run.seconds},

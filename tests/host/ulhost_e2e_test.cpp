@@ -20,6 +20,7 @@
 #include "base/unique_handle.h"
 #include "platform/win32/win32_handles.h"
 #include "tests/e2e/e2e_support.h"
+#include "wifi_version.h"
 
 namespace wifi::e2e {
 namespace {
@@ -218,16 +219,22 @@ VersionResource ReadVersionResource(const std::wstring& path) {
 TEST_F(UlhostE2E, VersionIsTheProvidersProductVersionAndLoadsNothing) {
   const Outcome run = Ulhost({L"--version", L"--provider", In(L"nowhere.dll")});
   EXPECT_EQ(run.exitCode, 0u) << run.output;
+  // One version throughout, the build number its fourth part: the DLL's and
+  // ulhost.exe's fixed numbers and texts, and what ulhost says.
   const VersionResource provider = ReadVersionResource(ProviderPath());
   EXPECT_EQ(run.output, "ulhost " + provider.productText + "\n");
-  // One version throughout: the texts and the fixed numbers agree; a git
-  // checkout adds its commit to the product's text.
-  EXPECT_TRUE(std::regex_match(provider.fixedFile, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+\\.0"))) << provider.fixedFile;
-  EXPECT_EQ(provider.fixedProduct, provider.fixedFile);
-  EXPECT_EQ(provider.fileText, provider.fixedFile);
-  const std::string release = provider.fixedFile.substr(0, provider.fixedFile.size() - 2);
-  EXPECT_TRUE(std::regex_match(provider.productText, std::regex(release + "(\\+[0-9a-f]{7,})?")))
-      << provider.productText;
+  EXPECT_EQ(provider.fixedFile, WIFI_VERSION);
+  EXPECT_TRUE(std::regex_match(provider.fixedFile, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+"))) << provider.fixedFile;
+  // A build from the repository counts its commits; only a tree without one
+  // builds number 0.
+  EXPECT_EQ(provider.fixedFile.ends_with(".0"), std::string(WIFI_COMMIT).empty()) << provider.fixedFile;
+  const VersionResource ulhost = ReadVersionResource(UlhostPath());
+  for (const VersionResource& binary : {provider, ulhost}) {
+    EXPECT_EQ(binary.fixedFile, provider.fixedFile);
+    EXPECT_EQ(binary.fixedProduct, provider.fixedFile);
+    EXPECT_EQ(binary.fileText, provider.fixedFile);
+    EXPECT_EQ(binary.productText, provider.fixedFile);
+  }
 }
 
 TEST_F(UlhostE2E, ProviderAndMachineFailuresExitWithOne) {
