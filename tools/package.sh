@@ -1,58 +1,134 @@
 #!/usr/bin/env bash
 # A release from a built Windows tree, as an integrator ships it:
 #   <dist>/WiFiProvider-VERSION/            WiFiProvider.dll, ulhost.exe, the sample
-#                                           configuration, ULHOST.txt, SHA256SUMS
-#   <dist>/WiFiProvider-VERSION.zip         that folder
+#       configuration, ULHOST.txt, LICENSE.txt, THIRD-PARTY-NOTICES.txt, the
+#       integration kit (include/, samples/, docs/), SHA256SUMS
+#   <dist>/WiFiProvider-VERSION-symbols/    the debug files of every binary, SHA256SUMS
 #   <dist>/WiFiProvider-VERSION-simulator/  the simulated SolviApi.dll, a test tool
-#   <dist>/WiFiProvider-VERSION-simulator.zip
-#   <dist>/SHA256SUMS                       the two archives
-# Each binary is stripped; its debug information stays beside it in NAME.debug,
-# which the binary names in its .gnu_debuglink section.
-#   tools/package.sh <windows build tree> <dist folder>
+#   <dist>/NAME.zip                         each of the three folders
+#   <dist>/SHA256SUMS                       the three archives
+# Each binary is stripped and names its debug file in .gnu_debuglink, so that
+# a debugger finds the file from the symbols archive beside it. The bytes
+# depend on the commit alone: no link time, every file and archive member
+# dated SOURCE_DATE_EPOCH (by default the commit's time), archives in name
+# order. --sign signs every binary with Authenticode (SHA-256) before the
+# checksums are taken; the certificate's password comes from the environment
+# variable WIFI_SIGN_PASSWORD only.
+#   tools/package.sh [--sign FILE.pfx [--timestamp URL]] <windows build tree> <dist folder>
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TREE="$(cd "${1:?usage: tools/package.sh <windows build tree> <dist folder>}" && pwd)"
-DIST="${2:?usage: tools/package.sh <windows build tree> <dist folder>}"
+usage() {
+  echo "usage: tools/package.sh [--sign FILE.pfx [--timestamp URL]] <windows build tree> <dist folder>" >&2
+  exit 2
+}
+SIGN="" TIMESTAMP=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sign) [ $# -ge 2 ] || usage; SIGN="$2"; shift 2 ;;
+    --timestamp) [ $# -ge 2 ] || usage; TIMESTAMP="$2"; shift 2 ;;
+    --*) usage ;;
+    *) break ;;
+  esac
+done
+[ $# -eq 2 ] || usage
+[ -z "$TIMESTAMP" ] || [ -n "$SIGN" ] || usage
+TREE="$(cd "$1" && pwd)"
+DIST="$2"
+if [ -n "$SIGN" ]; then
+  [ -f "$SIGN" ] || { echo "package: no certificate $SIGN" >&2; exit 1; }
+  [ -n "${WIFI_SIGN_PASSWORD+set}" ] || { echo "package: --sign reads the password from WIFI_SIGN_PASSWORD, which is not set" >&2; exit 1; }
+  SIGN="$(realpath "$SIGN")"
+fi
 
+export LC_ALL=C TZ=UTC
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$TREE/CMakeCache.txt"; }
-VERSION="$(cached CMAKE_PROJECT_VERSION)"
 OBJCOPY="$(cached CMAKE_OBJCOPY)"
-[ -n "$VERSION" ] && [ -x "$OBJCOPY" ] || { echo "package: $TREE is not a configured Windows tree" >&2; exit 1; }
+VERSION="$(sed -n 's/^#define WIFI_VERSION "\(.*\)"$/\1/p' "$TREE/version/wifi_version.h" 2>/dev/null || true)"
+[ -n "$VERSION" ] && [ -x "$OBJCOPY" ] || { echo "package: $TREE is not a built Windows tree" >&2; exit 1; }
 NAME="WiFiProvider-$VERSION"
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH="$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || echo 315532800)"
+fi
+# A zip archive cannot date a file before 1980.
+[ "$SOURCE_DATE_EPOCH" -ge 315532800 ] || SOURCE_DATE_EPOCH=315532800
+# objcopy dates the stripped binaries' headers by it, too.
+export SOURCE_DATE_EPOCH
 
-# ship BINARY FOLDER: the binary stripped into FOLDER, its debug file beside it.
+# ship BINARY FOLDER: the binary stripped into FOLDER, its debug file into the
+# symbols folder.
 ship() {
   local name
   name="$(basename "$1")"
-  cp "$1" "$2/$name"
-  (cd "$2" &&
-   "$OBJCOPY" --only-keep-debug "$name" "$name.debug" &&
-   "$OBJCOPY" --strip-all --add-gnu-debuglink="$name.debug" "$name")
+  "$OBJCOPY" --only-keep-debug "$1" "$SYMBOLS/$name.debug"
+  (cd "$SYMBOLS" && "$OBJCOPY" --strip-all --add-gnu-debuglink="$name.debug" "$1" "$2/$name")
 }
 
-# seal FOLDER: its checksums, then the folder as one archive beside it.
+# sign BINARY: signed in place.
+sign() {
+  [ -n "$SIGN" ] || return 0
+  local args=(sign -pkcs12 "$SIGN" -readpass /dev/stdin -h sha256 -n WiFiProvider -in "$1" -out "$1.signed")
+  [ -z "$TIMESTAMP" ] || args+=(-ts "$TIMESTAMP")
+  printf '%s' "$WIFI_SIGN_PASSWORD" | osslsigncode "${args[@]}" >"$DIST/.sign.log" 2>&1 ||
+    { cat "$DIST/.sign.log" >&2; echo "package: signing $(basename "$1") failed" >&2; exit 1; }
+  mv "$1.signed" "$1"
+}
+
+# text FILE OUT: a text for Windows readers, with CR LF line ends.
+text() { sed 's/\r*$/\r/' "$1" >"$2"; }
+
+# seal FOLDER: its checksums, its files dated and with plain modes, then the
+# folder as one archive beside it, members in name order.
 seal() {
-  (cd "$1" && sha256sum -- * >"$DIST/.SHA256SUMS.part" && mv "$DIST/.SHA256SUMS.part" SHA256SUMS)
-  (cd "$DIST" && zip -qrX "$(basename "$1").zip" "$(basename "$1")")
+  (cd "$1" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | sort | xargs -d '\n' sha256sum -- >SHA256SUMS)
+  find "$1" -type d -exec chmod 755 {} +
+  find "$1" -type f -exec chmod 644 {} +
+  find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  (cd "$DIST" && find "$(basename "$1")" | sort | zip -qX -@ "$(basename "$1").zip")
 }
 
 mkdir -p "$DIST"
 DIST="$(cd "$DIST" && pwd)"
-rm -rf "${DIST:?}/$NAME" "$DIST/$NAME.zip" "$DIST/$NAME-simulator" "$DIST/$NAME-simulator.zip" "$DIST/SHA256SUMS"
-mkdir "$DIST/$NAME" "$DIST/$NAME-simulator"
+RELEASE="$DIST/$NAME" SYMBOLS="$DIST/$NAME-symbols" SIMULATOR="$DIST/$NAME-simulator"
+for folder in "$RELEASE" "$SYMBOLS" "$SIMULATOR"; do
+  rm -rf "$folder" "$folder.zip"
+  mkdir "$folder"
+done
+rm -f "$DIST/SHA256SUMS"
 
-ship "$TREE/demo/WiFiProvider.dll" "$DIST/$NAME"
-ship "$TREE/demo/ulhost.exe" "$DIST/$NAME"
-cp "$ROOT/config/WiFiProvider.xml" "$DIST/$NAME/"
-# The README's ulhost section, without its picture, with Windows line ends.
-awk '/^## / { on = /^## ulhost: / } on && !/^!\[/ { printf "%s\r\n", $0 }' "$ROOT/README.md" \
-  >"$DIST/$NAME/ULHOST.txt"
-seal "$DIST/$NAME"
+ship "$TREE/demo/WiFiProvider.dll" "$RELEASE"
+ship "$TREE/demo/ulhost.exe" "$RELEASE"
+ship "$TREE/sim/full/SolviApi.dll" "$SIMULATOR"
+for binary in "$RELEASE/WiFiProvider.dll" "$RELEASE/ulhost.exe" "$SIMULATOR/SolviApi.dll"; do
+  sign "$binary"
+done
 
-ship "$TREE/sim/full/SolviApi.dll" "$DIST/$NAME-simulator"
-seal "$DIST/$NAME-simulator"
+cp "$ROOT/config/WiFiProvider.xml" "$RELEASE/"
+# The README's ulhost section, without its picture.
+awk '/^## / { on = /^## ulhost: / } on && !/^!\[/' "$ROOT/README.md" >"$DIST/.ULHOST.md"
+text "$DIST/.ULHOST.md" "$RELEASE/ULHOST.txt"
+rm "$DIST/.ULHOST.md"
+mkdir "$RELEASE/include" "$RELEASE/samples" "$RELEASE/docs"
+cp "$ROOT/include/wifi_provider.h" "$RELEASE/include/"
+cp "$ROOT/samples/minimal_host.c" "$RELEASE/samples/"
+cp "$ROOT/docs/integration.md" "$ROOT/docs/report.xsd" "$ROOT/docs/report-json.md" "$RELEASE/docs/"
+for folder in "$RELEASE" "$SIMULATOR"; do
+  text "$ROOT/LICENSE" "$folder/LICENSE.txt"
+done
+"$ROOT/tools/third_party_notices.sh" "$TREE" "$RELEASE/THIRD-PARTY-NOTICES.txt" "WiFiProvider $VERSION" \
+  "$RELEASE/WiFiProvider.dll" "$RELEASE/ulhost.exe"
+"$ROOT/tools/third_party_notices.sh" "$TREE" "$SIMULATOR/THIRD-PARTY-NOTICES.txt" "WiFiProvider $VERSION simulator" \
+  "$SIMULATOR/SolviApi.dll"
 
-(cd "$DIST" && sha256sum -- "$NAME.zip" "$NAME-simulator.zip" >SHA256SUMS)
+for folder in "$RELEASE" "$SYMBOLS" "$SIMULATOR"; do
+  seal "$folder"
+done
+(cd "$DIST" && sha256sum -- "$NAME.zip" "$NAME-symbols.zip" "$NAME-simulator.zip" >SHA256SUMS)
+rm -f "$DIST/.sign.log"
+if [ -n "$SIGN" ]; then
+  echo "== signed with $(basename "$SIGN")${TIMESTAMP:+, time-stamped by $TIMESTAMP}"
+else
+  echo "== unsigned: --sign FILE.pfx (password in WIFI_SIGN_PASSWORD) signs the binaries"
+fi
 echo "== $DIST"
-(cd "$DIST" && ls -l "$NAME" "$NAME-simulator" "$NAME.zip" "$NAME-simulator.zip")
+(cd "$DIST" && ls -l "$NAME.zip" "$NAME-symbols.zip" "$NAME-simulator.zip")

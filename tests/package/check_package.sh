@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # tools/package.sh on this tree's binaries: the release folder holds what an
 # integrator ships and nothing else, each binary needs only system libraries,
-# is stripped and finds its debug file by name and checksum, the checksums
-# and archives hold the folders as they are, and the stripped library keeps
+# is stripped and finds its debug file in the symbols folder by name and
+# checksum, the notices name exactly what each binary holds with each
+# component's licence in full, the checksums and archives hold the folders as
+# they are, a second run gives the same bytes, and the stripped library keeps
 # its outside.
 #   check_package.sh <source tree> <windows build tree> <work folder>
 set -euo pipefail
@@ -10,19 +12,25 @@ set -euo pipefail
 ROOT="$1" TREE="$2" WORK="$3"
 OBJCOPY="$(sed -n 's/^CMAKE_OBJCOPY:[A-Z]*=//p' "$TREE/CMakeCache.txt")"
 OBJDUMP="${OBJCOPY%objcopy}objdump"
+VERSION="$(sed -n 's/^#define WIFI_VERSION "\(.*\)"$/\1/p' "$TREE/version/wifi_version.h")"
+EPOCH="$(git -C "$ROOT" log -1 --format=%ct)"
 fail() { echo "FAIL: $*"; exit 1; }
+listing() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' '); }
 
 rm -rf "$WORK"
 mkdir -p "$WORK"
 "$ROOT/tools/package.sh" "$TREE" "$WORK/dist" >"$WORK/package.log" 2>&1 || { cat "$WORK/package.log"; exit 1; }
+grep -q "^== unsigned" "$WORK/package.log" || fail "an unsigned release does not say so: $(cat "$WORK/package.log")"
 cd "$WORK/dist"
-release="$(ls -d WiFiProvider-*[0-9] 2>/dev/null)" || fail "no release folder: $(ls)"
-simulator="$release-simulator"
+release="WiFiProvider-$VERSION" symbols="WiFiProvider-$VERSION-symbols" simulator="WiFiProvider-$VERSION-simulator"
+[[ "$VERSION" =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version $VERSION is not MAJOR.MINOR.PATCH.BUILD"
 
-[ "$(ls "$release" | tr '\n' ' ')" = "SHA256SUMS ULHOST.txt WiFiProvider.dll WiFiProvider.dll.debug WiFiProvider.xml ulhost.exe ulhost.exe.debug " ] ||
-  fail "release folder holds: $(ls "$release" | tr '\n' ' ')"
-[ "$(ls "$simulator" | tr '\n' ' ')" = "SHA256SUMS SolviApi.dll SolviApi.dll.debug " ] ||
-  fail "simulator folder holds: $(ls "$simulator" | tr '\n' ' ')"
+[ "$(listing "$release")" = "LICENSE.txt SHA256SUMS THIRD-PARTY-NOTICES.txt ULHOST.txt WiFiProvider.dll WiFiProvider.xml docs/integration.md docs/report-json.md docs/report.xsd include/wifi_provider.h samples/minimal_host.c ulhost.exe " ] ||
+  fail "release folder holds: $(listing "$release")"
+[ "$(listing "$symbols")" = "SHA256SUMS SolviApi.dll.debug WiFiProvider.dll.debug ulhost.exe.debug " ] ||
+  fail "symbols folder holds: $(listing "$symbols")"
+[ "$(listing "$simulator")" = "LICENSE.txt SHA256SUMS SolviApi.dll THIRD-PARTY-NOTICES.txt " ] ||
+  fail "simulator folder holds: $(listing "$simulator")"
 
 for binary in "$release/WiFiProvider.dll" "$release/ulhost.exe" "$simulator/SolviApi.dll"; do
   # Nothing the folder lacks: the C and C++ runtimes, expat and zlib are inside;
@@ -33,32 +41,105 @@ for binary in "$release/WiFiProvider.dll" "$release/ulhost.exe" "$simulator/Solv
       *) fail "$binary needs $import, which the release does not hold" ;;
     esac
   done
-  sections="$("$OBJDUMP" -h "$binary")"
-  ! echo "$sections" | grep -q ' \.debug_' || fail "$binary keeps debug sections"
-  "$OBJDUMP" -h "$binary.debug" | grep -q ' \.debug_info ' || fail "$binary.debug holds no debug information"
+  ! "$OBJDUMP" -h "$binary" | grep -q ' \.debug_' || fail "$binary keeps debug sections"
+  # Dated by the commit, not by the link: the same commit gives the same bytes.
+  [ "$(TZ=UTC "$OBJDUMP" -p "$binary" | sed -n 's/^Time\/Date\t\+//p')" = "$(TZ=UTC date -d "@$EPOCH" '+%a %b %e %H:%M:%S %Y')" ] ||
+    fail "$binary is not dated by the commit: $("$OBJDUMP" -p "$binary" | grep ^Time/Date)"
+  debug="$symbols/$(basename "$binary").debug"
+  "$OBJDUMP" -h "$debug" | grep -q ' \.debug_info ' || fail "$debug holds no debug information"
   # .gnu_debuglink: the file name, zero-padded to a multiple of four, then the
   # file's CRC-32, which gzip's trailer also carries.
   "$OBJCOPY" --dump-section .gnu_debuglink="$WORK/link" "$binary" "$WORK/scratch" || fail "$binary has no debug link"
-  debug="$(basename "$binary").debug"
-  printf '%s\0' "$debug" | cmp -s -n $((${#debug} + 1)) - "$WORK/link" || fail "$binary links to $(od -c "$WORK/link")"
-  [ "$(tail -c 4 "$WORK/link" | od -An -tx1)" = "$(gzip -c "$binary.debug" | tail -c 8 | head -c 4 | od -An -tx1)" ] ||
-    fail "$binary's debug link checksum is not that of $binary.debug"
+  printf '%s\0' "$(basename "$debug")" | cmp -s -n $(($(basename "$debug" | wc -c))) - "$WORK/link" ||
+    fail "$binary links to $(od -c "$WORK/link")"
+  [ "$(tail -c 4 "$WORK/link" | od -An -tx1)" = "$(gzip -c "$debug" | tail -c 8 | head -c 4 | od -An -tx1)" ] ||
+    fail "$binary's debug link checksum is not that of $debug"
 done
 
+# The notices name what each binary holds, as its own text and link map show
+# it, and give each component's licence as its Debian package states it.
+holds() {
+  local binary="$1" map="$TREE/link-maps/$(basename "$1").map" text="$WORK/strings"
+  strings -a "$binary" >"$text"
+  grep -q 'expat: Accounting' "$text" && echo "Expat XML parser"
+  grep -q 'libwifi_minizip\.a(' "$map" && grep -q ' zip 1\.01 Copyright' "$text" && echo "minizip"
+  grep -q ' deflate [0-9.]* Copyright .* Jean-loup Gailly' "$text" && echo "zlib"
+  grep -q 'lib\(win\)\?pthread\.a(' "$map" && echo "winpthreads"
+  grep -q 'x86_64-w64-mingw32/lib/libmingwex\.a(' "$map" && echo "MinGW-w64 runtime"
+  grep -q 'basic_string::' "$text" && echo "GCC runtime libraries (libgcc, libstdc++)"
+  grep -qF '[json.exception.' "$text" && echo "JSON for Modern C++ (nlohmann/json)"
+  return 0
+}
 for folder in "$release" "$simulator"; do
+  notices="$(tr -d '\r' <"$folder/THIRD-PARTY-NOTICES.txt")"
+  [ "$(grep -c $'\r$' "$folder/THIRD-PARTY-NOTICES.txt")" = "$(wc -l <"$folder/THIRD-PARTY-NOTICES.txt")" ] ||
+    fail "$folder/THIRD-PARTY-NOTICES.txt has bare line feeds"
+  for binary in "$folder"/*.dll "$folder"/*.exe; do
+    [ -f "$binary" ] || continue
+    expected="$(basename "$binary"): $(holds "$binary" | paste -sd ';' | sed 's/;/; /g')"
+    named="$(echo "$notices" | grep "^$(basename "$binary"): ")" || fail "$folder's notices do not list $(basename "$binary")"
+    # The same set, whatever the order.
+    [ "$(echo "${named#*: }" | tr ';' '\n' | sed 's/^ //' | sort)" = "$(echo "${expected#*: }" | tr ';' '\n' | sed 's/^ //' | sort)" ] ||
+      fail "$folder's notices say
+  $named
+but the binary holds
+  $expected"
+  done
+  ! echo "$notices" | grep -qi 'googletest\|gtest' || fail "$folder's notices name GoogleTest, which no shipped binary links"
+done
+for binary in "$release/WiFiProvider.dll" "$release/ulhost.exe" "$simulator/SolviApi.dll"; do
+  ! grep -q 'libgtest\|libgmock' "$TREE/link-maps/$(basename "$binary").map" || fail "$binary links GoogleTest"
+done
+notices="$(tr -d '\r' <"$release/THIRD-PARTY-NOTICES.txt")"
+for licence in /usr/share/doc/libz-mingw-w64-dev/copyright /usr/share/doc/nlohmann-json3-dev/copyright \
+               /usr/share/doc/mingw-w64-x86-64-dev/copyright /usr/share/doc/g++-mingw-w64-x86-64-posix/copyright \
+               "$(sed -n 's/^WIFI_EXPAT_SOURCE_DIR:[A-Z]*=//p' "$TREE/CMakeCache.txt")/debian/copyright" \
+               "$(sed -n 's/^WIFI_MINIZIP_SOURCE_DIR:[A-Z]*=//p' "$TREE/CMakeCache.txt")/debian/copyright"; do
+  # The file whole and in one piece.
+  python3 -c 'import sys; sys.exit(open(sys.argv[2]).read() not in open(sys.argv[1]).read().replace("\r", ""))' \
+    "$release/THIRD-PARTY-NOTICES.txt" "$licence" || fail "the notices do not hold $licence as it is"
+done
+grep -q "^Version: Debian package g++-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)$" <<<"$notices" ||
+  fail "the notices lack the GCC runtime's version"
+cmp -s <(tr -d '\r' <"$release/LICENSE.txt") "$ROOT/LICENSE" || fail "LICENSE.txt is not the project's licence"
+
+# A table that does not claim a linked library stops the release.
+grep -v '^GCC runtime' "$ROOT/tools/third_party.tsv" >"$WORK/partial.tsv"
+if WIFI_THIRD_PARTY_TABLE="$WORK/partial.tsv" "$ROOT/tools/third_party_notices.sh" "$TREE" "$WORK/partial.txt" t \
+     "$release/WiFiProvider.dll" >"$WORK/partial.log" 2>&1; then
+  fail "notices were made although the table does not name the GCC runtime"
+fi
+grep -q "links .*/lib\(gcc\|stdc++\)\.a, which .* does not name" "$WORK/partial.log" || fail "the refusal does not name the library: $(cat "$WORK/partial.log")"
+
+# The kit as the source tree has it.
+for file in include/wifi_provider.h samples/minimal_host.c docs/integration.md docs/report.xsd docs/report-json.md; do
+  cmp -s "$release/$file" "$ROOT/$file" || fail "$release/$file differs from the source tree's"
+done
+
+for folder in "$release" "$symbols" "$simulator"; do
   (cd "$folder" && sha256sum --quiet -c SHA256SUMS) || fail "$folder/SHA256SUMS does not match"
-  [ "$(awk '{print $2}' "$folder/SHA256SUMS" | tr '\n' ' ')" = "$(ls "$folder" | grep -vx SHA256SUMS | tr '\n' ' ')" ] ||
+  [ "$(awk '{print $2}' "$folder/SHA256SUMS" | tr '\n' ' ')" = "$(listing "$folder" | tr ' ' '\n' | grep -vx SHA256SUMS | tr '\n' ' ')" ] ||
     fail "$folder/SHA256SUMS does not list every file"
 done
 sha256sum --quiet -c SHA256SUMS || fail "SHA256SUMS of the archives does not match"
-[ "$(awk '{print $2}' SHA256SUMS | sort | tr '\n' ' ')" = "$release-simulator.zip $release.zip " ] ||
+[ "$(awk '{print $2}' SHA256SUMS | sort | tr '\n' ' ')" = "$release-simulator.zip $release-symbols.zip $release.zip " ] ||
   fail "SHA256SUMS lists $(awk '{print $2}' SHA256SUMS)"
 mkdir "$WORK/unpacked"
-for folder in "$release" "$simulator"; do
+for folder in "$release" "$symbols" "$simulator"; do
   unzip -q "$folder.zip" -d "$WORK/unpacked"
   diff -r "$folder" "$WORK/unpacked/$folder" || fail "$folder.zip differs from the folder"
+  # Members in name order, each dated the commit's time.
+  members="$(unzip -Z1 "$folder.zip")"
+  [ "$members" = "$(echo "$members" | LC_ALL=C sort)" ] || fail "$folder.zip's members are not in name order"
 done
-[ "$(ls "$WORK/unpacked")" = "$(printf '%s\n' "$release" "$simulator")" ] || fail "archives unpack to $(ls "$WORK/unpacked")"
+[ "$(ls "$WORK/unpacked")" = "$(printf '%s\n' "$release" "$symbols" "$simulator" | sort)" ] || fail "archives unpack to $(ls "$WORK/unpacked")"
+! unzip -Z1 "$release.zip" | grep -q '\.debug$\|\.pdb$' || fail "the runtime archive carries debug files"
+
+# A second run of the same binaries gives the same bytes.
+"$ROOT/tools/package.sh" "$TREE" "$WORK/again" >/dev/null 2>&1 || fail "the second run failed"
+for archive in "$release.zip" "$symbols.zip" "$simulator.zip" SHA256SUMS; do
+  cmp -s "$archive" "$WORK/again/$archive" || fail "$archive differs from one run to the next"
+done
 
 cmp "$release/WiFiProvider.xml" "$ROOT/config/WiFiProvider.xml" || fail "the sample configuration differs"
 text="$(tr -d '\r' <"$release/ULHOST.txt")"
