@@ -104,8 +104,11 @@ for binary in "$RELEASE/WiFiProvider.dll" "$RELEASE/ulhost.exe" "$SIMULATOR/Solv
 done
 
 cp "$ROOT/config/WiFiProvider.xml" "$RELEASE/"
-# The README's ulhost section, without its picture.
-awk '/^## / { on = /^## ulhost: / } on && !/^!\[/' "$ROOT/README.md" >"$DIST/.ULHOST.md"
+# The README's ulhost section for the support engineer in the release folder:
+# without its picture, its paragraphs marked for developers, and the asides
+# that name the source tree's files.
+awk '/^## / { on = /^## ulhost: / } /^<!-- developer -->$/ { dev = 1 } on && !dev && !/^!\[/; /^<!-- \/developer -->$/ { dev = 0 }' \
+  "$ROOT/README.md" | perl -pe 's/ \([^()]*`(?:\.\/run|(?:host|simulator|tests|tools|cmake)\/)[^()]*\)//g' | cat -s >"$DIST/.ULHOST.md"
 text "$DIST/.ULHOST.md" "$RELEASE/ULHOST.txt"
 rm "$DIST/.ULHOST.md"
 mkdir "$RELEASE/include" "$RELEASE/samples" "$RELEASE/docs"

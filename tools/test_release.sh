@@ -9,7 +9,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 DIST="$(cd "${1:?usage: tools/test_release.sh <dist folder> <windows build tree>}" && pwd)"
 TREE="$(cd "${2:?usage: tools/test_release.sh <dist folder> <windows build tree>}" && pwd)"
-NAME="WiFiProvider-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$TREE/CMakeCache.txt")"
+NAME="WiFiProvider-$(sed -n 's/^#define WIFI_VERSION "\(.*\)"$/\1/p' "$TREE/version/wifi_version.h")"
 UNPACKED="$TREE/release-under-test"
 
 rm -rf "$UNPACKED"

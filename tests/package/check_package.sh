@@ -41,12 +41,14 @@ for binary in "$release/WiFiProvider.dll" "$release/ulhost.exe" "$simulator/Solv
       *) fail "$binary needs $import, which the release does not hold" ;;
     esac
   done
-  ! "$OBJDUMP" -h "$binary" | grep -q ' \.debug_' || fail "$binary keeps debug sections"
+  "$OBJDUMP" -h "$binary" >"$WORK/sections"
+  ! grep -q ' \.debug_' "$WORK/sections" || fail "$binary keeps debug sections"
   # Dated by the commit, not by the link: the same commit gives the same bytes.
   [ "$(TZ=UTC "$OBJDUMP" -p "$binary" | sed -n 's/^Time\/Date\t\+//p')" = "$(TZ=UTC date -d "@$EPOCH" '+%a %b %e %H:%M:%S %Y')" ] ||
     fail "$binary is not dated by the commit: $("$OBJDUMP" -p "$binary" | grep ^Time/Date)"
   debug="$symbols/$(basename "$binary").debug"
-  "$OBJDUMP" -h "$debug" | grep -q ' \.debug_info ' || fail "$debug holds no debug information"
+  "$OBJDUMP" -h "$debug" >"$WORK/sections"
+  grep -q ' \.debug_info ' "$WORK/sections" || fail "$debug holds no debug information"
   # .gnu_debuglink: the file name, zero-padded to a multiple of four, then the
   # file's CRC-32, which gzip's trailer also carries.
   "$OBJCOPY" --dump-section .gnu_debuglink="$WORK/link" "$binary" "$WORK/scratch" || fail "$binary has no debug link"
@@ -147,6 +149,12 @@ text="$(tr -d '\r' <"$release/ULHOST.txt")"
 echo "$text" | grep -qF 'ulhost report --out DIR' || fail "ULHOST.txt lacks the usage"
 ! echo "$text" | tail -n +2 | grep -q '^## \|^!\[' || fail "ULHOST.txt holds more than ulhost's section"
 [ "$(grep -c $'\r$' "$release/ULHOST.txt")" = "$(wc -l <"$release/ULHOST.txt")" ] || fail "ULHOST.txt has bare line feeds"
+# Written for a support engineer in the release folder: no build tree, no
+# test runner, no source file.
+developer="$(echo "$text" | grep -n -E '\./run|build/|ctest|[Ww]ine|(host|simulator|tests|tools)/[a-z_]+/?[a-z_]*\.|<!--' || true)"
+[ -z "$developer" ] || fail "ULHOST.txt speaks to developers:
+$developer"
+echo "$text" | grep -qF 'Exit codes' || fail "ULHOST.txt lacks the exit codes"
 
 sh "$ROOT/tests/dll/check_exports.sh" "$release/WiFiProvider.dll" || fail "the stripped library lost its outside"
 echo "release as expected: $release"
