@@ -83,6 +83,10 @@ std::u16string BundleName(std::size_t index, std::u16string_view original) {
 void Collect(BundleFile& file, std::size_t index, const std::filesystem::path& folder, FileRedaction* redaction) {
   namespace fs = std::filesystem;
   std::error_code error;
+  if (file.withoutInstallDir()) {
+    file.problem = kInstallDirMissing;
+    return;
+  }
   const fs::path source(file.original);
   if (file.original.empty() || !fs::is_regular_file(source, error)) {
     file.problem = "missing";

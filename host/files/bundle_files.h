@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/reading/report_document.h"
 
 namespace ulhost {
+
+// What the provider writes in place of the installation folder it could not
+// read from "InstallDir".
+inline constexpr std::u16string_view kInstallDirNotFound = u"Tavik Installation Path NOT found";
+// The problem of a file named under that marker.
+inline constexpr std::string_view kInstallDirMissing = "InstallDir missing";
 
 struct BundleFile {
   bool styleSheet = false;    // "RC_XSLT_TAG" rather than "RC_FILE_TAG"
@@ -17,9 +24,12 @@ struct BundleFile {
   std::u16string bundleName;  // under files/, empty unless collected
   std::uintmax_t size = 0;
   bool removed = false;  // the original was deleted after the copy
-  std::string problem;   // "missing", or why it could not be copied or removed
+  std::string problem;   // "missing", "InstallDir missing", or why it could not be copied or removed
   bool leftOut = false;  // not text, so not in a redacted bundle
   bool collected() const { return !bundleName.empty(); }
+  // The provider found no installation folder and wrote its marker where
+  // the folder belongs: the path names no file, here or anywhere.
+  bool withoutInstallDir() const { return original.starts_with(kInstallDirNotFound); }
 };
 
 // Only the run of file elements that opens the report counts: that is where

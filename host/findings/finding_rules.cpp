@@ -180,11 +180,22 @@ const BundleRule kBundleRules[] = {
        }
        return evidence.empty() ? Evidence() : evidence;
      }},
+    {"install-dir-missing", Severity::Warning,
+     "the wireless software's installation folder is not set: InstallDir missing",
+     [](const BundleEvidence& b) -> Evidence {
+       std::string logs;
+       for (const BundleFile& file : b.files) {
+         if (file.withoutInstallDir())
+           logs += (logs.empty() ? "" : ", ") + U8(file.original.substr(kInstallDirNotFound.size()));
+       }
+       if (logs.empty()) return std::nullopt;
+       return "the report names " + logs + " under \"" + U8(kInstallDirNotFound) + "\" in place of the folder";
+     }},
     {"files-missing", Severity::Warning, "Files the report names are not in the bundle.",
      [](const BundleEvidence& b) -> Evidence {
        std::string evidence;
        for (const BundleFile& file : b.files) {
-         if (!file.collected() && !file.leftOut)
+         if (!file.collected() && !file.leftOut && !file.withoutInstallDir())
            evidence += (evidence.empty() ? "" : "; ") + U8(file.original) + " (" + file.problem + ")";
        }
        return evidence.empty() ? Evidence() : evidence;

@@ -177,6 +177,25 @@ TEST(Findings, BundleRulesFireOnTheReportAndItsFiles) {
   EXPECT_EQ(files->evidence, "C:\\logs\\b.log (missing)");
   EXPECT_FALSE(files->adapter);
 
+  // Without the installation folder the logs have no path at all: one
+  // finding names the cause, and the missing files do not list them.
+  BundleFile unplaced[2];
+  unplaced[0].original = u"Tavik Installation Path NOT foundUnifiedLogging\\SolviLog.log";
+  unplaced[1].original = u"Tavik Installation Path NOT foundUnifiedLogging\\ds-debug.log";
+  for (BundleFile& file : unplaced) file.problem = "InstallDir missing";
+  const std::vector<Finding> unset = Findings(Adapter().Xml(), {unplaced[0], unplaced[1], collected});
+  const Finding* installDir = Named(unset, "install-dir-missing");
+  ASSERT_TRUE(installDir);
+  EXPECT_EQ(installDir->message, "the wireless software's installation folder is not set: InstallDir missing");
+  EXPECT_NE(installDir->evidence.find("UnifiedLogging\\SolviLog.log, UnifiedLogging\\ds-debug.log"), std::string::npos)
+      << installDir->evidence;
+  EXPECT_FALSE(Named(unset, "files-missing"));
+  const std::vector<Finding> alsoMissing = Findings(Adapter().Xml(), {unplaced[0], missing});
+  const Finding* others = Named(alsoMissing, "files-missing");
+  ASSERT_TRUE(others);
+  EXPECT_EQ(others->evidence, "C:\\logs\\b.log (missing)");
+  EXPECT_FALSE(Named(withMissing, "install-dir-missing"));
+
   const std::vector<Finding> withError = Findings("<UL_ERROR>SolviApi.dll not loaded</UL_ERROR>");
   const Finding* setup = Named(withError, "provider-error");
   ASSERT_TRUE(setup);
