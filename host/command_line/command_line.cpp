@@ -1,5 +1,7 @@
 #include "host/command_line/command_line.h"
 
+#include <set>
+
 #include "base/utf8_text.h"
 #include "host/common/duration_text.h"
 #include "host/common/host_error.h"
@@ -27,8 +29,8 @@ Setting ParseSetting(const std::u16string& text) {
 std::chrono::milliseconds Duration(const std::u16string& option, const std::u16string& text) {
   const auto span = ParseDuration(text);
   if (!span) {
-    throw UsageError(wifi::Utf16ToUtf8(option) + " expects a length such as 500ms, 0.5s, 5m or 1h, not \"" +
-                     wifi::Utf16ToUtf8(text) + "\"");
+    throw UsageError(wifi::Utf16ToUtf8(option) + " expects a length from 1ms to " + DurationText(kLongestDuration) +
+                     " such as 500ms, 0.5s, 5m or 1h, not \"" + wifi::Utf16ToUtf8(text) + "\"");
   }
   return *span;
 }
@@ -39,17 +41,30 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
   Options options;
   std::optional<Command> command;
   bool timed = false;
+  // Help wins wherever it is asked for; the version stands alone.
+  for (const std::u16string& argument : arguments) {
+    if (argument == u"--help" || argument == u"-h") return Options{};
+  }
+  if (!arguments.empty() && arguments.front() == u"--version") {
+    if (arguments.size() > 1) {
+      throw UsageError("--version takes nothing else, not \"" + wifi::Utf16ToUtf8(arguments[1]) + "\"");
+    }
+    Options version;
+    version.command = Command::Version;
+    return version;
+  }
+  // Every option but --set is said once: a second one would silently win.
+  std::set<std::u16string> given;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::u16string& argument = arguments[i];
     const auto value = [&]() -> const std::u16string& {
       if (i + 1 >= arguments.size()) throw UsageError(wifi::Utf16ToUtf8(argument) + " needs a value");
       return arguments[++i];
     };
-    if (argument == u"--help" || argument == u"-h" || argument == u"--version") {
-      Options early;
-      early.command = argument == u"--version" ? Command::Version : Command::Help;
-      return early;
+    if (argument.starts_with(u"-") && argument != u"--set" && !given.insert(argument).second) {
+      throw UsageError(wifi::Utf16ToUtf8(argument) + " is given more than once");
     }
+    if (argument == u"--version") throw UsageError("--version stands alone");
     if (argument == u"--provider") {
       options.session.provider = std::filesystem::path(value());
     } else if (argument == u"--config") {
@@ -90,6 +105,10 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
   if (watching && options.watch.every < watch::kShortestInterval) {
     throw UsageError("--every is at least " + DurationText(watch::kShortestInterval));
   }
+  if (watching && options.watch.every > options.watch.length) {
+    throw UsageError("--every " + DurationText(options.watch.every) + " is longer than --for " +
+                     DurationText(options.watch.length) + ": the watch would take one sample");
+  }
   if (!reporting && options.redact) throw UsageError("--redact belongs to report");
   if (options.redaction.keyFile && !options.redact) throw UsageError("--redact-key belongs to report --redact");
   if (options.command == Command::Apply && options.settings.empty()) {
@@ -127,7 +146,8 @@ Options:
                        (repeatable; NAME in any case: genreg means GENREG)
   --all                report: switch on every adapter section, GENREG and INSTALINFO
   --zip                report: also write the bundle as DIR.zip beside DIR
-  --for D, --every I   watch: lengths such as 500ms, 0.5s, 5m or 1h
+  --for D, --every I   watch: lengths such as 500ms, 0.5s, 5m or 1h; --for at
+                       most 8784h (366 days), --every at most --for
   --redact             report: replace personal data in every file of the
                        bundle (MAC addresses, IP addresses, network, profile,
                        user, computer and domain names) by pseudonyms; files
@@ -139,13 +159,15 @@ Options:
 
 Exit codes:
   0  success
-  1  the provider or the machine failed: a DLL that cannot be loaded or lacks
-     an export, an output folder or archive that cannot be created or
+  1  the provider or the machine failed: a DLL that cannot be loaded, an
+     output folder or archive that cannot be created or
      written, a report that could not be collected
   2  bad usage: an unknown command or option, a configuration that is
      missing, unreadable or has no capabilities, a --set name the
-     configuration does not offer, a --redact-key file that cannot be read
-     or is shorter than 16 bytes
+     configuration does not offer or a value it does not take, an option
+     given twice, a DLL that is no provider (it lacks one of the nine
+     exports), a --redact-key file that cannot be read or is shorter than
+     16 bytes
 )";
 }
 

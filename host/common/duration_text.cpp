@@ -13,10 +13,6 @@ struct Unit {
 
 constexpr Unit kUnits[] = {{u"ms", 1}, {u"s", 1000}, {u"m", 60'000}, {u"h", 3'600'000}};
 
-// A longer watch than this is a typing mistake, and it keeps the
-// arithmetic on deadlines far from overflow.
-constexpr double kLongest = 366.0 * 24 * 3'600'000;
-
 }  // namespace
 
 std::optional<Span> ParseDuration(std::u16string_view text) {
@@ -40,7 +36,7 @@ std::optional<Span> ParseDuration(std::u16string_view text) {
   for (const Unit& unit : kUnits) {
     if (text.substr(at) != unit.name) continue;
     const double milliseconds = whole * scale * unit.milliseconds;
-    if (milliseconds < 1 || milliseconds > kLongest) return std::nullopt;
+    if (milliseconds < 1 || milliseconds > static_cast<double>(kLongestDuration.count())) return std::nullopt;
     return Span(static_cast<Span::rep>(std::llround(milliseconds)));
   }
   return std::nullopt;

@@ -1,6 +1,8 @@
 #include "host/configuration/capability_set.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "base/ascii_case.h"
 #include "base/decimal_text.h"
@@ -63,6 +65,40 @@ void AppendCapability(std::u16string& out, const OfferedCapability& offered) {
   out += u"</Capability>";
 }
 
+// A whole decimal number and nothing else: what the provider reads as a
+// number must not be read from the front of a longer text.
+std::optional<long long> WholeNumber(std::u16string_view text) {
+  std::size_t at = text.starts_with(u'-') ? 1 : 0;
+  if (at == text.size() || text.size() - at > 10) return std::nullopt;
+  long long value = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] < u'0' || text[at] > u'9') return std::nullopt;
+    value = value * 10 + (text[at] - u'0');
+  }
+  return text.starts_with(u'-') ? -value : value;
+}
+
+// What a capability takes, by its configuration: a number in the range its
+// metadata gives, 0 to 7 for a log-level register (the sum of its three
+// level bits), a number where its configured value or default is one, and
+// any text otherwise.
+void CheckValue(const OfferedCapability& offered, std::u16string_view value) {
+  const ConfiguredCapability& c = offered.capability;
+  const std::string name = wifi::Utf16ToUtf8(TextOf(c.name));
+  std::optional<std::pair<long long, long long>> range;
+  if (c.meta && c.meta->hasRange) range = {c.meta->min, c.meta->max};
+  if (c.meta && c.meta->reference == 1 && c.meta->dataType == 3) range = {0, 7};
+  const bool numeric = range || WholeNumber(TextOf(c.value)) || WholeNumber(TextOf(c.defaultValue));
+  if (!numeric) return;
+  const auto number = WholeNumber(value);
+  const std::string shown = "\"" + wifi::Utf16ToUtf8(value) + "\"";
+  if (!number) throw UsageError(name + " takes a whole number, not " + shown);
+  if (range && (*number < range->first || *number > range->second)) {
+    throw UsageError(name + " takes " + std::to_string(range->first) + " to " + std::to_string(range->second) +
+                     ", not " + shown);
+  }
+}
+
 }  // namespace
 
 std::u16string TextOf(const ConfiguredCapability::Text& text) { return text.value_or(u""); }
@@ -108,6 +144,7 @@ std::u16string CapabilitySet::Set(const Setting& setting) {
   const OfferedCapability* offered = Find(setting.name);
   if (offered == nullptr) offered = FindIgnoringCase(setting.name);
   if (offered != nullptr) {
+    CheckValue(*offered, setting.value);
     const std::u16string name = TextOf(offered->capability.name);
     Assign(name, setting.value);
     return name;

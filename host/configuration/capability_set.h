@@ -25,7 +25,8 @@ class CapabilitySet {
   // Capability names are upper-case words, so `genreg` means GENREG; an exact
   // spelling wins where the configuration offers more than one. Returns the
   // name as offered. Throws a usage HostError naming the nearest offered
-  // names when `setting` names none.
+  // names when `setting` names none, or one that says what the capability
+  // takes when the value is not of its kind or out of its range.
   std::u16string Set(const Setting& setting);
   // Offered or not: a section code the configuration lacks is sent all the same.
   void SwitchOn(std::u16string_view name);

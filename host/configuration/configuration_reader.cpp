@@ -326,6 +326,26 @@ std::vector<ConfiguredCapability> ReadCapabilities(std::u16string_view text) {
   return std::move(*reader.capabilities);
 }
 
+std::optional<std::string> ConfigurationFault(std::u16string_view document) {
+  std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+  if (!parser) return "no memory for the XML parser";
+  if (XML_Parse(parser.get(), reinterpret_cast<const char*>(document.data()),
+                static_cast<int>(document.size() * sizeof(char16_t)), XML_TRUE) == XML_STATUS_OK) {
+    return std::nullopt;
+  }
+  // expat's messages are ASCII, whatever its character width.
+  std::string message;
+  for (const XML_LChar* c = XML_ErrorString(XML_GetErrorCode(parser.get())); c != nullptr && *c != 0; ++c) {
+    message += static_cast<char>(*c);
+  }
+  // Columns count from 1, as editors count them; expat counts a byte-order
+  // mark as a character of the first line, an editor does not.
+  const XML_Size line = XML_GetCurrentLineNumber(parser.get());
+  XML_Size column = XML_GetCurrentColumnNumber(parser.get()) + 1;
+  if (line == 1 && document.starts_with(u'\xFEFF') && column > 1) --column;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+}
+
 std::optional<ProviderInfo> ReadProvider(std::u16string_view text) {
   Reader reader;
   reader.Read(text);

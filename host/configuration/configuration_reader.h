@@ -50,6 +50,11 @@ struct ProviderInfo {
 // An ill-formed text gives those finished before the fault.
 std::vector<ConfiguredCapability> ReadCapabilities(std::u16string_view text);
 
+// Where a configuration (UTF-16, as the provider reads it) stops being
+// well-formed XML, as expat says it: "line 3, column 7: mismatched tag";
+// nothing for a well-formed one.
+std::optional<std::string> ConfigurationFault(std::u16string_view document);
+
 // The provider a provider information text (the GetProviderInfo slice)
 // describes: the first of its "Providers", or the "Provider" that stands as
 // its root; nothing when it describes none.

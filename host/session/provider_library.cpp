@@ -46,9 +46,11 @@ ProviderLibrary::~ProviderLibrary() { uninitialize_(); }
 
 template <class Function>
 Function ProviderLibrary::Export(int ordinal, const char* name) const {
+  // Any DLL has functions at small ordinals; a provider's carry its
+  // exports' names too, so another library is not called blind.
   FARPROC address = GetProcAddress(module_.get(), MAKEINTRESOURCEA(ordinal));
-  if (address == nullptr) {
-    throw Failure("the provider " + path_ + " lacks ordinal " + std::to_string(ordinal) + " (" + name + ")");
+  if (address == nullptr || GetProcAddress(module_.get(), name) != address) {
+    throw UsageError(path_ + " is no provider: it lacks the export " + name + " at ordinal " + std::to_string(ordinal));
   }
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }

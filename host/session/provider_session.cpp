@@ -7,6 +7,7 @@
 
 #include "base/utf8_text.h"
 #include "host/common/host_error.h"
+#include "host/configuration/configuration_reader.h"
 
 namespace ulhost {
 namespace {
@@ -20,6 +21,7 @@ std::filesystem::path CheckedConfig(const SessionOptions& options) {
   std::filesystem::path path =
       std::filesystem::absolute(options.config.value_or(ExeDirectory() / L"WiFiProvider.xml"), error);
   const std::string shown = wifi::Utf16ToUtf8(path.u16string());
+  if (std::filesystem::is_directory(path, error)) throw UsageError("the configuration " + shown + " is a folder");
   if (!std::filesystem::is_regular_file(path, error)) {
     throw UsageError("the configuration " + shown + " is missing");
   }
@@ -54,6 +56,15 @@ ProviderSession::ProviderSession(const SessionOptions& options, wifi::IProviderC
                      " is too long for the provider (259 characters at most)");
   }
   provider_.RegisterCallbacks(callback);
+}
+
+std::optional<std::string> ProviderSession::ConfigurationFault() const {
+  // As the provider reads it: 16-bit units, as many as it reads at most.
+  std::ifstream file(configPath_, std::ios::binary);
+  std::u16string text(kSliceCapacity, u'\0');
+  file.read(reinterpret_cast<char*>(text.data()), static_cast<std::streamsize>(text.size() * sizeof(char16_t)));
+  text.resize(static_cast<std::size_t>(file.gcount()) / sizeof(char16_t));
+  return ::ulhost::ConfigurationFault(text);
 }
 
 std::u16string ProviderSession::CapabilitiesText() const { return Slice(&ProviderLibrary::EnumCapabilities); }

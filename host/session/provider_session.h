@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "host/session/provider_library.h"
@@ -22,6 +23,9 @@ class ProviderSession {
 
   const ProviderLibrary& provider() const { return provider_; }
   const std::filesystem::path& configPath() const { return configPath_; }
+  // Where the configuration file stops being well-formed XML; nothing when
+  // it is well-formed.
+  std::optional<std::string> ConfigurationFault() const;
   // The slices of the configuration as the provider hands them out.
   std::u16string CapabilitiesText() const;
   std::u16string ProviderInfoText() const;

@@ -144,6 +144,10 @@ class UlhostE2E : public ::testing::Test {
 TEST_F(UlhostE2E, EachUsageErrorExitsWithTwoAndNamesTheProblem) {
   work.WriteFile(L"empty.xml", Utf16Bytes(L"<Providers><Provider><Name>X</Name></Provider></Providers>"));
   work.WriteFile(L"short.key", "too short");
+  work.WriteFile(L"prose.xml", Utf16Bytes(L"Capabilities: GENREG, GAI"));
+  const std::wstring whole = Config(1000000, 0);
+  work.WriteFile(L"truncated.xml", Utf16Bytes(whole.substr(0, whole.find(L"<Capability>") + 20)));
+  const std::wstring config = In(L"config.xml");
   const struct {
     std::vector<std::wstring> arguments;
     const char* message;
@@ -161,8 +165,24 @@ TEST_F(UlhostE2E, EachUsageErrorExitsWithTwoAndNamesTheProblem) {
       {{L"caps", L"--config", In(L"absent.xml")}, "absent.xml is missing"},
       {{L"info", L"--config", In(L"empty.xml")}, "empty.xml offers no capabilities"},
       {{L"watch", L"--every", L"50ms"}, "--every is at least 100ms"},
-      {{L"watch", L"--for", L"5 minutes"}, "--for expects a length such as 500ms"},
+      {{L"watch", L"--for", L"5 minutes"}, "--for expects a length from 1ms to 8784h such as 500ms"},
       {{L"report", L"--out", In(L"out"), L"--every", L"1s"}, "--for and --every belong to watch"},
+      {{L"caps", L"--config", config, L"--provider", BinaryPath(L"demo\\SolviApi.dll")},
+       "SolviApi.dll is no provider: it lacks the export Initialize at ordinal 1"},
+      {{L"caps", L"--config", config, L"--provider", BinaryPath(L"tests\\host\\lacking_provider.dll")},
+       "lacking_provider.dll is no provider: it lacks the export RegisterCallbacks at ordinal 3"},
+      {{L"caps", L"--config", In(L"prose.xml")},
+       "prose.xml offers no capabilities: it is not well-formed XML at line 1, column 1: syntax error"},
+      {{L"caps", L"--config", In(L"truncated.xml")},
+       "truncated.xml offers no capabilities: it is not well-formed XML at line 2, column "},
+      {{L"caps", L"--config", work.path()}, "is a folder"},
+      {{L"report", L"--out", In(L"out"), L"--config", config, L"--set", L"GENREG=banana"},
+       "GENREG takes a whole number, not \"banana\""},
+      {{L"apply", L"--config", config, L"--set", L"logreg=9"}, "LOGREG takes 0 to 7, not \"9\""},
+      {{L"report", L"--out", In(L"out"), L"--out", In(L"other")}, "--out is given more than once"},
+      {{L"watch", L"--every", L"10s", L"--for", L"1s"}, "--every 10s is longer than --for 1s"},
+      {{L"watch", L"--for", L"9000h"}, "--for expects a length from 1ms to 8784h"},
+      {{L"--version", L"extra"}, "--version takes nothing else, not \"extra\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.arguments.front()));
@@ -216,8 +236,8 @@ VersionResource ReadVersionResource(const std::wstring& path) {
   return version;
 }
 
-TEST_F(UlhostE2E, VersionIsTheProvidersProductVersionAndLoadsNothing) {
-  const Outcome run = Ulhost({L"--version", L"--provider", In(L"nowhere.dll")});
+TEST_F(UlhostE2E, VersionIsTheProvidersProductVersion) {
+  const Outcome run = Ulhost({L"--version"});
   EXPECT_EQ(run.exitCode, 0u) << run.output;
   // One version throughout, the build number its fourth part: the DLL's and
   // ulhost.exe's fixed numbers and texts, and what ulhost says.
@@ -246,8 +266,6 @@ TEST_F(UlhostE2E, ProviderAndMachineFailuresExitWithOne) {
   } cases[] = {
       {{L"caps", L"--config", config, L"--provider", In(L"nowhere.dll")},
        "cannot load the provider " + Narrow(In(L"nowhere.dll")) + ": "},
-      {{L"caps", L"--config", config, L"--provider", BinaryPath(L"tests\\host\\lacking_provider.dll")},
-       "lacks ordinal 3 (RegisterCallbacks)"},
       {{L"report", L"--config", config, L"--out", In(L"blocker\\bundle")}, "cannot create the output folder"},
   };
   for (const auto& c : cases) {
