@@ -137,7 +137,8 @@ Commands:
                        sample the adapters' link for D (default 5m) every I
                        (default 1s, at least 100ms) into watch.csv,
                        watch.jsonl and watch.html in DIR (default: watch);
-                       Ctrl+C ends it early and still writes everything
+                       Ctrl+C or closing the console ends it early and
+                       still writes everything
 
 Options:
   --provider PATH      the provider DLL (default: WiFiProvider.dll beside ulhost.exe)
@@ -160,14 +161,18 @@ Options:
 Exit codes:
   0  success
   1  the provider or the machine failed: a DLL that cannot be loaded, an
-     output folder or archive that cannot be created or
-     written, a report that could not be collected
+     output folder or archive that cannot be created or written, a report
+     that could not be collected
   2  bad usage: an unknown command or option, a configuration that is
      missing, unreadable or has no capabilities, a --set name the
      configuration does not offer or a value it does not take, an option
      given twice, a DLL that is no provider (it lacks one of the nine
      exports), a --redact-key file that cannot be read or is shorter than
      16 bytes
+  130 report stopped by Ctrl+C, Ctrl+Break or the console's closing: the
+     bundle says INCOMPLETE, and the registry exports made for it and a
+     partial archive are removed (a watch stopped so still writes
+     everything and exits with 0)
 )";
 }
 

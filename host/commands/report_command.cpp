@@ -12,6 +12,7 @@
 #include "host/commands/commands.h"
 #include "host/common/console.h"
 #include "host/common/host_error.h"
+#include "host/common/interruption.h"
 #include "host/configuration/adapter_section_codes.h"
 #include "host/files/bundle_folder.h"
 #include "host/html/html_view.h"
@@ -86,15 +87,33 @@ std::string Amount(std::uintmax_t bytes) {
   return text;
 }
 
-void Archive(const fs::path& folder, const std::vector<BundleFile>& files, ProgressDisplay& progress) {
+// The files the provider made for this report (CLEANUP="1") go once they
+// are copied; a report the user stops removes the rest all the same, so that
+// no registry export stays behind in TEMP.
+void RemoveProvidersOwn(std::vector<BundleFile>& files) {
+  std::error_code error;
+  for (BundleFile& file : files) {
+    if (file.collected() || !file.problem.empty()) continue;
+    file.problem = "not copied: interrupted";
+    if (file.cleanup && !file.original.empty() && fs::remove(fs::path(file.original), error)) {
+      file.removed = true;
+      file.problem += "; the provider's file removed";
+    }
+  }
+}
+
+void Archive(const fs::path& folder, const std::vector<BundleFile>& files, ProgressDisplay& progress,
+             const Interruption& interruption) {
   const fs::path archive = ArchivePath(folder);
   const std::string shown = Shown(archive);
   progress.Begin("Archiving the bundle into " + shown);
-  const ArchiveProgress done = WriteArchive(folder, BundleMembers(folder, files), archive, [&](const ArchiveProgress& step) {
-    progress.Update("Archiving the bundle into " + shown + ": " + std::to_string(step.files) + " of " +
-                    std::to_string(step.totalFiles) + " files, " + Amount(step.bytes) + " of " +
-                    Amount(step.totalBytes));
-  });
+  const ArchiveProgress done =
+      WriteArchive(folder, BundleMembers(folder, files), archive, [&](const ArchiveProgress& step) {
+        interruption.Check();
+        progress.Update("Archiving the bundle into " + shown + ": " + std::to_string(step.files) + " of " +
+                        std::to_string(step.totalFiles) + " files, " + Amount(step.bytes) + " of " +
+                        Amount(step.totalBytes));
+      });
   progress.Finish();
   std::error_code error;
   Write(Stream::Out, "Archive:       " + shown + " (" + std::to_string(done.totalFiles) + " files, " +
@@ -129,6 +148,9 @@ void FinishBundle(BundleRun& run, const fs::path& folder, BundleRedaction* redac
 
 int RunReport(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
+  // Ctrl+C or a closing console stops the bundle at the next safe point:
+  // after the report call, between files, between pieces of the archive.
+  const Interruption interruption;
   ProgressDisplay progress(Stream::Error);
   LoadedProvider loaded(options.session, &progress);
   if (options.all) {
@@ -157,38 +179,45 @@ int RunReport(const Options& options) {
   run.providerPath = ProviderPath(options.session).u16string();
   MarkStart(run);
   try {
+    interruption.Check();
     const ProviderLibrary& provider = loaded.session.provider();
     provider.SetCapabilities(loaded.capabilities.Text().c_str());
     const OfferedCapability* genreg = loaded.capabilities.Find(u"GENREG");
     CollectedReport report;
     {
       const TempFolderForReport temp(genreg != nullptr && wifi::DecimalToInt(genreg->value) != 0);
-      report = CollectReport(provider, loaded.info.estimatedReportSize > 0
-                                           ? static_cast<std::uint64_t>(loaded.info.estimatedReportSize)
-                                           : kDefaultEstimate);
-      progress.Finish();
-      run.calls = report.calls;
-      run.haveReport = true;
-      run.report = std::move(report.text);
+      try {
+        report = CollectReport(provider, loaded.info.estimatedReportSize > 0
+                                             ? static_cast<std::uint64_t>(loaded.info.estimatedReportSize)
+                                             : kDefaultEstimate);
+        progress.Finish();
+        run.calls = report.calls;
+        run.haveReport = true;
+        run.report = std::move(report.text);
 
-      std::string document = XmlDocument(run.report);
-      run.document = ReadReportDocument(document);
-      // The files are found where the report names them, before any
-      // redaction of their paths.
-      run.files = NamedFiles(run.document, run.report);
-      if (redacting != nullptr) {
-        run.report = redacting->Report(run.report, run.document);
-        document = XmlDocument(run.report);
+        std::string document = XmlDocument(run.report);
         run.document = ReadReportDocument(document);
+        // The files are found where the report names them, before any
+        // redaction of their paths.
+        run.files = NamedFiles(run.document, run.report);
+        interruption.Check();
+        if (redacting != nullptr) {
+          run.report = redacting->Report(run.report, run.document);
+          document = XmlDocument(run.report);
+          run.document = ReadReportDocument(document);
+        }
+        WriteWhole(folder / "report.xml", document);
+        run.facts = run.document.root ? ReadFacts(*run.document.root) : ReadFactsFromText(run.report);
+        CollectFiles(run.files, folder / "files", redacting, [&] { interruption.Check(); });
+        run.findings = FindFindings({run.document, run.report, run.files});
+      } catch (const HostError& failure) {
+        if (failure.code() == kExitInterrupted) RemoveProvidersOwn(run.files);
+        throw;
       }
-      WriteWhole(folder / "report.xml", document);
-      run.facts = run.document.root ? ReadFacts(*run.document.root) : ReadFactsFromText(run.report);
-      CollectFiles(run.files, folder / "files", redacting);
-      run.findings = FindFindings({run.document, run.report, run.files});
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     FinishBundle(run, folder, redacting);
-    if (options.zip) Archive(folder, run.files, progress);
+    if (options.zip) Archive(folder, run.files, progress, interruption);
   } catch (const HostError& failure) {
     progress.Finish();
     run.failure = failure.what();

@@ -8,8 +8,9 @@ namespace ulhost {
 
 enum ExitCode : int {
   kExitSuccess = 0,
-  kExitFailure = 1,  // the provider or the machine failed
-  kExitUsage = 2,    // the command line or the configuration asks for something wrong
+  kExitFailure = 1,        // the provider or the machine failed
+  kExitUsage = 2,          // the command line or the configuration asks for something wrong
+  kExitInterrupted = 130,  // the user stopped it (Ctrl+C), as shells count a stop by SIGINT
 };
 
 class HostError : public std::runtime_error {

@@ -131,13 +131,15 @@ std::vector<BundleFile> NamedFiles(const ReportDocument& document, std::u16strin
   return document.root ? FromTree(*document.root) : FromText(report);
 }
 
-void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& folder, FileRedaction* redaction) {
+void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& folder, FileRedaction* redaction,
+                  const std::function<void()>& checkpoint) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
     throw Failure("cannot create " + wifi::Utf16ToUtf8(folder.u16string()) + ": " + error.message());
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
+    if (checkpoint) checkpoint();
     // A file named twice is taken once: a removable one is gone after its copy.
     const auto earlier = std::find_if(files.begin(), files.begin() + i, [&](const BundleFile& other) {
       return other.collected() && other.original == files[i].original;

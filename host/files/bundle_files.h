@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,8 +57,9 @@ class FileRedaction {
 // Copies each file into `folder` (created) under a name of its own, deletes
 // a CLEANUP original only once its copy is complete, and writes index.txt.
 // A file left out of a redacted bundle keeps its original. Throws a failure
-// HostError when the folder or the index cannot be written.
+// HostError when the folder or the index cannot be written. `checkpoint`
+// runs before each file: what it throws stops the collection there.
 void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& folder,
-                  FileRedaction* redaction = nullptr);
+                  FileRedaction* redaction = nullptr, const std::function<void()>& checkpoint = {});
 
 }  // namespace ulhost

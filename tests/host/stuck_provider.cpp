@@ -1,8 +1,13 @@
 // A provider that offers one capability and then never hands out a report:
 // GenerateReport always asks for a buffer no larger than the one it got.
-// Built once with every ordinal and once without RegisterCallbacks; and once
+// Built once with every ordinal and once without RegisterCallbacks; once
 // as a provider whose report is always the same ill-formed text, which the
-// real provider never writes.
+// real provider never writes; and once as a slow one, whose report call
+// writes a registry export into TEMP and takes seconds to hand it over.
+#ifdef WIFI_SLOW_REPORT
+#include <windows.h>
+#endif
+
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +20,10 @@ constexpr char16_t kInfo[] = u"<Providers><Provider><Name>Stuck</Name></Provider
 constexpr char16_t kReport[] =
     u"<WiFiProvider>\n<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Drivers.xml</RC_FILE_TAG>"
     u"<Adapter><AdapterInfo><AdapterName>Lab & <Test></AdapterName></AdapterInfo></Adapter>\n</WiFiProvider>\n";
+#endif
+#ifdef WIFI_SLOW_REPORT
+constexpr char16_t kReport[] =
+    u"<WiFiProvider>\n<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Slow.txt</RC_FILE_TAG>\n</WiFiProvider>\n";
 #endif
 
 void CopyOut(const char16_t* text, std::size_t units, char16_t* buffer, std::uint64_t* length) {
@@ -32,7 +41,16 @@ std::uint32_t RegisterCallbacks(void*) { return 0; }
 std::uint32_t StartLogging() { return 0; }
 std::uint32_t StopLogging() { return 0; }
 std::uint32_t GenerateReport(std::uint32_t, char16_t* buffer, std::uint64_t* length) {
-#ifdef WIFI_ILL_FORMED_REPORT
+#ifdef WIFI_SLOW_REPORT
+  HANDLE file = CreateFileW(L"TEMP\\RegOutput_Slow.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(file, "REGEDIT4\r\n", 10, &written, nullptr);
+    CloseHandle(file);
+  }
+  Sleep(3000);
+#endif
+#if defined(WIFI_ILL_FORMED_REPORT) || defined(WIFI_SLOW_REPORT)
   constexpr std::size_t units = sizeof kReport / sizeof(char16_t);
   if (length != nullptr && *length >= units) {
     CopyOut(kReport, units, buffer, length);
