@@ -590,6 +590,15 @@ TEST_F(UlhostE2E, ApplyChangesALevelRegisterAndReportDoesNot) {
   EXPECT_NE(apply.output.find("LOGWARN = 0: sets the Warn level of HKEY_CURRENT_USER\\Software\\ZelqoHostTest|Level"),
             std::string::npos)
       << apply.output;
+  // What the provider did, read back after the call.
+  EXPECT_NE(
+      apply.output.find("What the provider did:\n  level register HKEY_CURRENT_USER\\Software\\ZelqoHostTest|Level: "
+                        "7 -> 5\n"),
+      std::string::npos)
+      << apply.output;
+  const Outcome again = Ulhost({L"apply", L"--config", In(L"config.xml"), L"--set", L"LOGREG=5"});
+  EXPECT_EQ(again.exitCode, 0u) << again.output;
+  EXPECT_NE(again.output.find("ZelqoHostTest|Level: unchanged, 5\n"), std::string::npos) << again.output;
 }
 
 // Capability names are upper-case words; a name typed in another case means
