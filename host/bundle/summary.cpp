@@ -76,8 +76,7 @@ std::string SummaryText(const BundleRun& run, const std::filesystem::path& folde
     out += Line("Sections:", sections.empty() ? "none" : sections);
     out += Line("Errors:", run.facts.errors.empty() ? "none" : std::to_string(run.facts.errors.size()));
     for (const ReportError& error : run.facts.errors) {
-      out += "  - " + wifi::Utf16ToUtf8(error.where) + ": " +
-             (error.text.empty() ? "the call failed" : wifi::Utf16ToUtf8(error.text)) + "\n";
+      out += "  - " + wifi::Utf16ToUtf8(error.where) + ": " + ErrorMessage(error) + "\n";
     }
   }
 

@@ -104,7 +104,8 @@ HistoryEvent EventOf(const Line& line) {
 }
 
 AdapterHistory& AdapterOf(History& history, const json& object) {
-  const std::size_t index = Get<std::size_t>(object, "adapterIndex").value_or(0);
+  // The lines count adapters from 1, as report.json does; here from 0.
+  const std::size_t index = std::max<std::size_t>(Get<std::size_t>(object, "adapterIndex").value_or(1), 1) - 1;
   const std::string title = Text(object, "adapter");
   for (AdapterHistory& adapter : history.adapters) {
     if (adapter.index == index && adapter.title == title) return adapter;

@@ -176,7 +176,7 @@ void ErrorsCard(std::string& out, const ReportFacts& facts) {
   out += "<section class=\"card errors\"><h2>Errors in the report</h2><ul>";
   for (const ReportError& error : facts.errors) {
     out += "<li><span class=\"where\">" + H(error.where) + ":</span> " +
-           (error.text.empty() ? std::string("the call failed") : H(error.text)) + "</li>";
+           EscapeHtml(std::string_view(ErrorMessage(error))) + "</li>";
   }
   out += "</ul></section>";
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 #include "base/utf8_text.h"
 #include "host/facts/adapter_fields.h"
 #include "host/facts/installed_products.h"
@@ -19,6 +21,19 @@ namespace {
 using json = nlohmann::ordered_json;
 
 json Text(std::u16string_view text) { return wifi::Utf16ToUtf8(text); }
+// One convention for what the report does not carry: an empty text is
+// null, as an absent one is.
+json TextOrNull(std::u16string_view text) { return text.empty() ? json(nullptr) : Text(text); }
+
+// "31.6 mW" as the report writes a power: its number, or null.
+json Milliwatts(std::u16string_view text) {
+  constexpr std::u16string_view kUnit = u" mW";
+  if (!text.ends_with(kUnit)) return nullptr;
+  const std::string number = wifi::Utf16ToUtf8(text.substr(0, text.size() - kUnit.size()));
+  char* end = nullptr;
+  const double value = std::strtod(number.c_str(), &end);
+  return !number.empty() && end == number.c_str() + number.size() ? json(value) : json(nullptr);
+}
 
 template <typename T>
 json Maybe(const std::optional<T>& value) {
@@ -39,7 +54,7 @@ json Group(const FieldValues& values) {
     }
     switch (value.spec->kind) {
       case FieldKind::Text:
-        group[key] = Text(value.text);
+        group[key] = TextOrNull(value.text);
         break;
       case FieldKind::Number:
         group[key] = Maybe(value.number());
@@ -73,8 +88,8 @@ json Scan(const ScanNetworks& scan) {
   static constexpr const char* kOutcomes[] = {"none", "networks", "radioOff", "failed"};
   json networks = json::array();
   for (const ScanNetwork& network : scan.networks) {
-    networks.push_back({{"ssid", Text(network.ssid)},
-                        {"bssid", Text(network.bssid)},
+    networks.push_back({{"ssid", TextOrNull(network.ssid)},
+                        {"bssid", TextOrNull(network.bssid)},
                         {"rssi", Maybe(network.rssi)},
                         {"channel", Maybe(network.channel)},
                         {"band", Maybe(network.band)},
@@ -82,17 +97,17 @@ json Scan(const ScanNetworks& scan) {
                         {"encrypted", Maybe(network.encrypted)},
                         {"authentication", Maybe(network.authentication)},
                         {"encryption", Maybe(network.encryption)},
-                        {"ccx", Text(network.ccx)}});
+                        {"ccx", TextOrNull(network.ccx)}});
   }
   return {{"outcome", kOutcomes[static_cast<int>(scan.outcome)]},
-          {"error", scan.outcome == ScanOutcome::Failed ? Text(scan.error) : json(nullptr)},
+          {"error", scan.outcome == ScanOutcome::Failed ? TextOrNull(scan.error) : json(nullptr)},
           {"networks", networks}};
 }
 
 json Connected(const XmlElement& adapter) {
   const LinkFacts link = ReadLinkFacts(adapter);
   if (!link.network) return nullptr;
-  return {{"bssid", Text(link.network->bssid)},
+  return {{"bssid", TextOrNull(link.network->bssid)},
           {"channel", Maybe(link.network->channel)},
           {"rssi", Maybe(link.network->rssi)}};
 }
@@ -119,9 +134,13 @@ json Adapter(const XmlElement& adapter, std::size_t index) {
   }
   json ccx = Group(CcxFields(adapter));
   if (!ccx.is_null()) {
+    // Powers as numbers, their unit beside them.
+    const XmlElement* section = adapter.Child(u"CCXv2");
+    ccx["currentPower"] = section->Child(u"CurrentPower") ? Milliwatts(section->ChildText(u"CurrentPower")) : nullptr;
     json levels = json::array();
-    for (const std::u16string& level : CcxPowerLevels(adapter)) levels.push_back(Text(level));
+    for (const std::u16string& level : CcxPowerLevels(adapter)) levels.push_back(Milliwatts(level));
     ccx["levels"] = levels;
+    ccx["powerUnit"] = "mW";
   }
   return {{"index", index + 1},
           {"title", Text(AdapterTitle(adapter, index))},
@@ -150,7 +169,7 @@ json Products(const std::vector<ProductProperties>& products) {
   json list = json::array();
   for (const ProductProperties& product : products) {
     json properties = json::object();
-    for (const auto& [name, value] : product) properties[wifi::Utf16ToUtf8(name)] = Text(value);
+    for (const auto& [name, value] : product) properties[wifi::Utf16ToUtf8(name)] = TextOrNull(value);
     list.push_back(properties);
   }
   return list;
@@ -186,7 +205,7 @@ json Findings(const std::vector<Finding>& findings) {
   for (const Finding& finding : findings) {
     list.push_back({{"rule", finding.rule},
                     {"severity", SeverityName(finding.severity)},
-                    {"adapter", finding.adapter ? json(*finding.adapter + 1) : json(nullptr)},
+                    {"adapterIndex", finding.adapter ? json(*finding.adapter + 1) : json(nullptr)},
                     {"message", finding.message},
                     {"evidence", finding.evidence}});
   }
@@ -207,7 +226,11 @@ json Redaction(const std::optional<RedactionNote>& note) {
 std::string ReportJson(const BundleRun& run) {
   json errors = json::array();
   for (const ReportError& error : run.facts.errors) {
-    errors.push_back({{"where", Text(error.where)}, {"text", Text(error.text)}});
+    errors.push_back({{"adapterIndex", error.adapter ? json(*error.adapter + 1) : json(nullptr)},
+                      {"section", TextOrNull(error.section)},
+                      {"function", error.function.empty() ? json(nullptr) : json(error.function)},
+                      {"where", Text(error.where)},
+                      {"text", TextOrNull(error.text)}});
   }
   json adapters = json::array();
   json installation = {{"upgradeCodes", json::array()}, {"products", json::array()}};

@@ -9,7 +9,7 @@
 
 namespace ulhost {
 
-inline constexpr int kReportJsonSchema = 1;
+inline constexpr int kReportJsonSchema = 2;
 
 std::string ReportJson(const BundleRun& run);
 

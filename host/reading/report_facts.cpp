@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/decimal_text.h"
+#include "base/utf8_text.h"
+#include "host/reading/section_calls.h"
 
 namespace ulhost {
 namespace {
@@ -15,12 +17,24 @@ void AddSection(ReportFacts& facts, const std::u16string& name) {
   }
 }
 
-void CollectErrors(const XmlElement& element, const std::u16string& where, ReportFacts& facts) {
+// Each error with where it stands and, directly inside a section, the call
+// it stands for.
+void CollectErrors(const XmlElement& element, const std::u16string& where, const ReportError& place,
+                   ReportFacts& facts) {
+  const std::vector<std::string> calls = FailedCalls(element);
+  std::size_t failed = 0;
   for (const XmlElement& child : element.children) {
     if (child.name == kError) {
-      facts.errors.push_back({where, child.text});
+      ReportError error = place;
+      error.where = where;
+      error.text = child.text;
+      if (failed < calls.size()) error.function = calls[failed];
+      ++failed;
+      facts.errors.push_back(std::move(error));
     } else {
-      CollectErrors(child, where + u" / " + child.name, facts);
+      ReportError inner = place;
+      if (inner.adapter && inner.section.empty()) inner.section = child.name;
+      CollectErrors(child, where + u" / " + child.name, inner, facts);
     }
   }
 }
@@ -39,6 +53,11 @@ std::u16string AdapterTitle(const XmlElement& adapter, std::size_t index) {
   return u"Adapter " + wifi::UnsignedDecimal(index + 1);
 }
 
+std::string ErrorMessage(const ReportError& error) {
+  if (!error.text.empty()) return wifi::Utf16ToUtf8(error.text);
+  return error.function.empty() ? "a call of the adapter library failed" : error.function + " failed";
+}
+
 ReportFacts ReadFacts(const XmlElement& root) {
   ReportFacts facts;
   for (const XmlElement& child : root.children) {
@@ -48,14 +67,16 @@ ReportFacts ReadFacts(const XmlElement& root) {
       for (const XmlElement& section : child.children) {
         if (section.name != kError) AddSection(facts, section.name);
       }
-      CollectErrors(child, AdapterTitle(child, index), facts);
+      ReportError place;
+      place.adapter = index;
+      CollectErrors(child, AdapterTitle(child, index), place, facts);
     } else if (child.name == u"NoAdapter") {
       facts.noAdapter = true;
     } else if (child.name == kError) {
-      facts.errors.push_back({u"report", child.text});
+      facts.errors.push_back({u"report", child.text, {}, {}, {}});
     } else if (child.name != u"RC_FILE_TAG" && child.name != u"RC_XSLT_TAG") {
       AddSection(facts, child.name);
-      CollectErrors(child, child.name, facts);
+      CollectErrors(child, child.name, ReportError{}, facts);
     }
   }
   return facts;
@@ -69,7 +90,7 @@ ReportFacts ReadFactsFromText(std::u16string_view report) {
     at += kStart.size();
     const std::size_t end = report.find(kEnd, at);
     if (end == std::u16string_view::npos) break;
-    facts.errors.push_back({u"report text", std::u16string(report.substr(at, end - at))});
+    facts.errors.push_back({u"report text", std::u16string(report.substr(at, end - at)), {}, {}, {}});
     at = end + kEnd.size();
   }
   return facts;

@@ -2,6 +2,7 @@
 // sections they carry and every error the provider wrote.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,11 @@
 namespace ulhost {
 
 struct ReportError {
-  std::u16string where;  // "report", or the adapter and section it stands in
-  std::u16string text;   // empty for a section whose library call failed
+  std::u16string where;                // "report", or the adapter and section it stands in
+  std::u16string text;                 // empty for a section whose library call failed
+  std::optional<std::size_t> adapter;  // counted from 0; none for the provider's own
+  std::u16string section;              // the adapter's section element; empty for the provider's own
+  std::string function;                // the library call that failed, "A or B", or empty when unknown
 };
 
 struct AdapterFacts {
@@ -27,6 +31,8 @@ struct ReportFacts {
 };
 
 ReportFacts ReadFacts(const XmlElement& root);
+// What an error says, for people: its text, else which call failed.
+std::string ErrorMessage(const ReportError& error);
 // An ill-formed report still shows its errors: they are searched as text.
 ReportFacts ReadFactsFromText(std::u16string_view report);
 

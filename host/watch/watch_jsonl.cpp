@@ -47,7 +47,7 @@ void WatchJsonl::Line(const std::string& text) {
 
 void WatchJsonl::Start(const WatchWindow& window) {
   Line(json{{"type", "watch"},
-            {"schema", 1},
+            {"schema", 2},
             {"startedAt", window.startedUtc},
             {"provider", wifi::Utf16ToUtf8(window.provider)},
             {"intervalMs", window.interval.count()},
@@ -57,7 +57,8 @@ void WatchJsonl::Start(const WatchWindow& window) {
 
 std::string SampleLine(const WatchSample& sample) {
   json object = When("sample", sample.when);
-  object["adapterIndex"] = sample.adapter;
+  // Counted from 1, as report.json counts its adapters.
+  object["adapterIndex"] = sample.adapter + 1;
   for (const SampleColumn& column : SampleColumns()) {
     if (object.contains(column.name)) continue;
     object[column.name] = std::visit(JsonValue{}, column.value(sample));
@@ -73,7 +74,7 @@ std::string SampleLine(const WatchSample& sample) {
 std::string EventLine(const WatchEvent& event) {
   json object = When("event", event.when);
   object["kind"] = event.kind;
-  object["adapterIndex"] = event.adapter;
+  object["adapterIndex"] = event.adapter + 1;
   object["adapter"] = wifi::Utf16ToUtf8(event.title);
   object["text"] = event.text;
   object["offSince"] = event.offSince ? json(event.offSince->utc) : json(nullptr);

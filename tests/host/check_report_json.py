@@ -1,6 +1,7 @@
 """Checks report.json of a demo bundle against the scenario it was collected
 from: the schema, the adapters and their networks in report order, numbers
-as numbers, switches as booleans, and the files as the folder holds them.
+as numbers, switches as booleans, null for what is not there, each error's
+adapter, section and call, and the files as the folder holds them.
   check_report_json.py <scenario.json> <bundle folder>"""
 import json
 import os
@@ -16,7 +17,20 @@ def main(scenario_path, folder):
         if got != wanted or type(got) is not type(wanted):
             failures.append(f"{what}: {got!r}, expected {wanted!r}")
 
-    expect("schema", report.get("schema"), 1)
+    expect("schema", report.get("schema"), 2)
+
+    # One convention for what the report does not carry: null, never "".
+    def empty_texts(value, path):
+        if value == "":
+            yield path
+        elif isinstance(value, dict):
+            for key, inner in value.items():
+                yield from empty_texts(inner, f"{path}.{key}")
+        elif isinstance(value, list):
+            for i, inner in enumerate(value):
+                yield from empty_texts(inner, f"{path}[{i}]")
+    for path in empty_texts(report, "report.json"):
+        failures.append(f"{path} is an empty text, not null")
     expect("well-formed", report["report"]["wellFormed"], True)
     expect("redaction of a bundle made without it", report["redaction"], None)
     adapters = report["adapters"]
@@ -33,11 +47,23 @@ def main(scenario_path, folder):
     expect("scan outcome", office["scan"]["outcome"], "networks")
     networks = functions["WifiGetScanList"]["networks"]
     expect("networks", [(n["ssid"], n["bssid"], n["rssi"], n["channel"]) for n in office["scan"]["networks"]],
-           [(n["SSID"], n["BSSID"], n["RSSI"], n["Channel"]) for n in networks])
+           [(n["SSID"] or None, n["BSSID"], n["RSSI"], n["Channel"]) for n in networks])
     profile_bssids = [n["BSSID"] for n in networks if n["SSID"] == functions["WifiGetCurrentProfile"]["SSID"]]
     if (office["connectedNetwork"] or {}).get("bssid") not in profile_bssids:
         failures.append(f"connected network {office['connectedNetwork']} is none of {profile_bssids}")
     expect("radio-off scan", lab["scan"]["outcome"], "radioOff")
+
+    # Every failed call names its adapter, section and function; the
+    # scenario leaves the preference calls to fail, so both are named.
+    for error in report["errors"]:
+        if error["adapterIndex"] not in (1, 2) or not error["section"] or not error["function"]:
+            failures.append(f"error without its adapter, section or call: {error}")
+        elif " or " in error["function"]:
+            failures.append(f"error whose call is left open although every function is there: {error}")
+    expect("failed preference calls of the first adapter",
+           [e["function"] for e in report["errors"] if e["adapterIndex"] == 1 and e["section"] == "Policies"],
+           ["GetProtocolPreference", "GetConnectionPreference"])
+    expect("findings' adapters", sorted({f["adapterIndex"] for f in report["findings"]}), [1, 2])
 
     for entry in report["files"]:
         if entry["collected"]:

@@ -52,7 +52,7 @@ inline WallMs At(int hours, int minutes = 0, double seconds = 0) {
 inline std::string SampleJson(WallMs time, bool associated, int rssi, const std::string& bssid = "00:1B:2F:6A:10:C2",
                               int channel = 11, const std::string& adapter = "Wi-Fi") {
   std::ostringstream line;
-  line << R"({"type":"sample","time":")" << IsoUtc(time) << R"(","adapterIndex":0,"adapter":")" << adapter
+  line << R"({"type":"sample","time":")" << IsoUtc(time) << R"(","adapterIndex":1,"adapter":")" << adapter
        << R"(","associated":)" << (associated ? "true" : "false") << R"(,"rssiDbm":)" << rssi
        << R"(,"quality":50,"bssid":")" << bssid << R"(","channel":)" << channel << R"(,"txRetriesPct":3})";
   return line.str() + "\n";
