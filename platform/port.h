@@ -114,6 +114,10 @@ class Environment {
 
 enum class FolderState { kWritable, kMissing, kNotAFolder, kNotWritable };
 
+// What a path names, the path's last step not followed: a link or junction
+// is a reparse point, whatever it leads to.
+enum class PathKind { kMissing, kFile, kFolder, kReparsePoint };
+
 class Files {
  public:
   virtual ~Files() = default;
@@ -121,8 +125,12 @@ class Files {
   // Up to `maxUnits` 16-bit units of the file, read as bytes (no text-mode
   // translation).
   virtual Result<std::u16string> ReadUnits(std::u16string_view path, std::size_t maxUnits) = 0;
-  // Creates or replaces the file, write-only, shared for reading and writing.
-  virtual Result<FileHandle> CreateForWriting(std::u16string_view path) = 0;
+  // Creates a new file, write-only, shared for reading and writing; fails
+  // when anything of that name exists, a link that leads nowhere included.
+  virtual Result<FileHandle> CreateNew(std::u16string_view path) = 0;
+  // Deletes a file (a link itself, never what it leads to).
+  virtual Status Remove(std::u16string_view path) = 0;
+  virtual PathKind Inspect(std::u16string_view path) = 0;
   virtual Status Write(FileHandle file, const void* bytes, std::size_t count) = 0;
   virtual void Close(FileHandle file) = 0;
   // Whether files can be created in the folder, tried with a file of its

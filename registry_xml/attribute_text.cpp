@@ -19,6 +19,17 @@ std::string EscapeAttributeText(std::u16string_view text) {
       case u'<':
         escaped += "&lt;";
         break;
+      // A reader makes a raw tab or line end in an attribute a space; as
+      // character references they come back as they were.
+      case u'\t':
+        escaped += "&#9;";
+        break;
+      case u'\n':
+        escaped += "&#10;";
+        break;
+      case u'\r':
+        escaped += "&#13;";
+        break;
       default:
         AppendUtf8(escaped, point);
     }

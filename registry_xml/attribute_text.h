@@ -1,6 +1,6 @@
 // Registry text made fit for the export's attributes: markup characters as
-// entities, characters XML cannot carry as U+FFFD, all in UTF-8; and the
-// line indentation.
+// entities, tab and line ends as character references, characters XML
+// cannot carry as U+FFFD, all in UTF-8; and the line indentation.
 #pragma once
 
 #include <string>
@@ -8,8 +8,8 @@
 
 namespace wifi {
 
-// Only "&", the double quote and "<" are replaced by entities; tab, CR and
-// LF stay as they are.
+// "&", the double quote and "<" become entities, tab, LF and CR "&#9;",
+// "&#10;" and "&#13;", so that a reader gets every character back.
 std::string EscapeAttributeText(std::u16string_view text);
 std::string MakeIndent(int count);
 

@@ -82,14 +82,45 @@ KeyExport RegistryXmlExporter::ExportKey(platform::Port& port, RegistryXmlWriter
 
   const std::vector<std::u16string_view> components = PathComponents(keyPath);
   for (std::u16string_view component : components) NamedKeyElement(component).WriteStartTag(writer);
-  const bool finished = ExportSubtree(port, writer, std::u16string(), key.get());
+  const std::size_t levelsBelow = components.size() < kMostKeyLevels ? kMostKeyLevels - components.size() : 0;
+  const KeyExport outcome = ExportTree(port, writer, key.get(), levelsBelow);
   const RegistryXmlElement end("Registry_Key");
   for (std::size_t count = components.size(); count > 0; --count) end.WriteEndTag(writer);
-  return finished ? KeyExport::kComplete : KeyExport::kAbandoned;
+  return outcome;
 }
 
-bool RegistryXmlExporter::ExportSubtree(platform::Port& port, RegistryXmlWriter& writer, std::u16string keyName,
-                                        platform::KeyHandle key) const {
+// The tree is walked with a stack of its own rather than the thread's, so
+// that no depth the registry allows can overflow the host's stack.
+KeyExport RegistryXmlExporter::ExportTree(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle top,
+                                          std::size_t levelsBelow) const {
+  std::vector<WalkedKey> open;
+  if (!EnterKey(port, writer, std::u16string(), platform::RegistryKey(), top, open)) return KeyExport::kAbandoned;
+  bool cut = false;
+  while (!open.empty()) {
+    WalkedKey& parent = open.back();
+    if (auto subkey = NextSubkey(port.registry, parent)) {
+      // `open` holds the top key and one key per level below it.
+      if (open.size() > levelsBelow) {
+        cut = true;
+        continue;
+      }
+      const platform::KeyHandle handle = subkey->key.get();
+      if (!EnterKey(port, writer, std::move(subkey->name), std::move(subkey->key), handle, open)) {
+        // Abandoned: every element still open is closed, innermost first.
+        for (; !open.empty(); open.pop_back()) LeaveKey(writer, open.back());
+        return KeyExport::kAbandoned;
+      }
+      continue;
+    }
+    LeaveKey(writer, parent);
+    open.pop_back();
+  }
+  return cut ? KeyExport::kCut : KeyExport::kComplete;
+}
+
+bool RegistryXmlExporter::EnterKey(platform::Port& port, RegistryXmlWriter& writer, std::u16string keyName,
+                                   platform::RegistryKey owned, platform::KeyHandle key,
+                                   std::vector<WalkedKey>& open) const {
   const auto counts = port.registry.QueryCounts(key);
   if (!counts) return false;
   const bool hasContent = counts->subkeys != 0 || counts->values != 0;
@@ -103,15 +134,23 @@ bool RegistryXmlExporter::ExportSubtree(platform::Port& port, RegistryXmlWriter&
       element.WriteEmptyElement(writer);
     }
   }
-  const bool finished = ExportContent(port, writer, key, *counts);
-  if (opened) RegistryXmlElement("Registry_Key").WriteEndTag(writer);
-  return finished;
+  WalkedKey entered{std::move(owned), key, *counts, {}, 0, opened};
+  if (EscapePressed(port.messages)) {
+    LeaveKey(writer, entered);
+    return false;
+  }
+  WriteValues(port, writer, key, *counts);
+  entered.name.resize(std::size_t{counts->longestSubkeyName} + 1);
+  open.push_back(std::move(entered));
+  return true;
 }
 
-bool RegistryXmlExporter::ExportContent(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle key,
-                                        const platform::KeyCounts& counts) const {
-  if (EscapePressed(port.messages)) return false;
+void RegistryXmlExporter::LeaveKey(RegistryXmlWriter& writer, const WalkedKey& key) {
+  if (key.opened) RegistryXmlElement("Registry_Key").WriteEndTag(writer);
+}
 
+void RegistryXmlExporter::WriteValues(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle key,
+                                      const platform::KeyCounts& counts) const {
   // One element for each form, its attributes replaced in place value by
   // value, saves building one per value.
   RegistryXmlElement typed("Registry_Value");
@@ -125,22 +164,25 @@ bool RegistryXmlExporter::ExportContent(platform::Port& port, RegistryXmlWriter&
     if (record.type != 0) element.SetAttribute("Datatype", ValueTypeName(record.type));
     element.WriteEmptyElement(writer);
   }
+}
 
-  // The count bounds the loop, which saves the registry a round trip per key
-  // only to hear that no subkeys are left; the first failed read still ends
-  // it, a name too long for the buffer included.
-  const std::size_t nameCapacity = std::size_t{counts.longestSubkeyName} + 1;
-  std::vector<char16_t> name(nameCapacity);
-  for (std::uint32_t index = 0; index < counts.subkeys; ++index) {
-    auto length = static_cast<std::uint32_t>(nameCapacity);
-    if (port.registry.EnumKeyName(key, index, name.data(), &length) != 0) break;
+// The count bounds the loop, which saves the registry a round trip per key
+// only to hear that no subkeys are left; the first failed read still ends
+// it, a name too long for the buffer included. A subkey without access is
+// left out.
+std::optional<RegistryXmlExporter::Subkey> RegistryXmlExporter::NextSubkey(platform::Registry& registry,
+                                                                           WalkedKey& parent) {
+  const std::size_t capacity = parent.name.size();
+  while (parent.nextIndex < parent.counts.subkeys) {
+    auto length = static_cast<std::uint32_t>(capacity);
+    if (registry.EnumKeyName(parent.key, parent.nextIndex++, parent.name.data(), &length) != 0) break;
     if (length == 0) continue;
-    const std::u16string subkeyName(name.data(), std::min<std::size_t>(length, nameCapacity - 1));
-    platform::RegistryKey subkey = platform::OpenSubkey(port.registry, key, subkeyName);
-    if (!subkey) continue;  // a subkey without access is left out
-    if (!ExportSubtree(port, writer, subkeyName, subkey.get())) return false;
+    std::u16string name(parent.name.data(), std::min<std::size_t>(length, capacity - 1));
+    platform::RegistryKey subkey = platform::OpenSubkey(registry, parent.key, name);
+    if (subkey) return Subkey{std::move(name), std::move(subkey)};
   }
-  return true;
+  parent.nextIndex = parent.counts.subkeys;
+  return std::nullopt;
 }
 
 }  // namespace wifi

@@ -3,9 +3,13 @@
 // left from another one.
 #include "registry_xml/registry_section.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/decimal_text.h"
+#include "platform/owners.h"
+#include "registry_xml/export_file.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
 #include "registry_xml/registry_xml_writer.h"
@@ -50,6 +54,29 @@ std::u16string_view Reason(platform::FolderState state) {
   }
 }
 
+void AddNotWritten(ReportStream& report, std::u16string_view file, std::u16string_view reason) {
+  report.AddClosingError(u"Registry export not written: " + std::u16string(file) + u": " + std::u16string(reason));
+}
+
+// What the editor left behind it. A key that does not exist gives no file,
+// and the element stays, as for any export of an absent key; a key that is
+// there and no file means the export could not be written.
+std::optional<std::u16string> EditorOutputProblem(platform::Port& port, const EditorExport& row) {
+  switch (port.files.Inspect(row.file)) {
+    case platform::PathKind::kFile:
+      return std::nullopt;
+    case platform::PathKind::kFolder:
+      return u"it is a folder";
+    case platform::PathKind::kReparsePoint:
+      return u"it is a reparse point";
+    case platform::PathKind::kMissing:
+      break;
+  }
+  const std::u16string_view subkey = row.key.substr(row.key.find(u'\\') + 1);
+  if (!platform::OpenKey(port.registry, platform::kLocalMachine, subkey, platform::kKeyRead)) return std::nullopt;
+  return u"the registry editor wrote no file";
+}
+
 // The registry editor gets its output file by its absolute path: a child
 // process does not always start in its parent's current directory (one
 // longer than the system's path limit, for one), and a relative path would
@@ -65,32 +92,56 @@ void RunEditorExports(platform::Port& port, ReportStream& report) {
   // "regedit" planted in the current directory or on the search path runs.
   const std::u16string windows = port.environment.WindowsDirectory();
   for (const EditorExport& row : kEditorExports) {
+    if (auto reason = MakeWayForExport(port.files, row.file)) {
+      AddNotWritten(report, row.file, *reason);
+      continue;
+    }
     if (!windows.empty()) {
       std::u16string commandLine = u"regedit /e \"";
       commandLine.append(folder).append(row.file).append(u"\" ").append(row.key);
       port.processes.RunAndWait(windows + u"\\regedit.exe", commandLine);
     }
+    if (auto problem = EditorOutputProblem(port, row)) {
+      AddNotWritten(report, row.file, *problem);
+      continue;
+    }
     AppendRemovableFileElement(report, row.file);
   }
 }
 
+// A file that could not be made gets no walk: every line would be dropped.
 void ExportNetworkClass(platform::Port& port, ReportStream& report) {
   RegistryXmlWriter writer(port.files, port.codePages);
   writer.SetFileName(kDriversFileNarrow);
   const RegistryXmlElement root("Windows_Registry");
   root.WriteStartTag(writer);
   // A key that is not there leaves the root empty, and is no error.
-  if (SharedRegistryXmlExporter().ExportKey(port, writer, kNetworkClassKey) == KeyExport::kAbandoned) {
-    report.AddClosingError(u"Registry export abandoned");
+  const KeyExport outcome =
+      writer.problem() ? KeyExport::kNotFound : SharedRegistryXmlExporter().ExportKey(port, writer, kNetworkClassKey);
+  if (outcome == KeyExport::kAbandoned) report.AddClosingError(u"Registry export abandoned");
+  if (outcome == KeyExport::kCut) {
+    report.AddClosingError(u"Registry export stopped at " + UnsignedDecimal(kMostKeyLevels) + u" levels");
   }
   root.WriteEndTag(writer);
   writer.Close();
+  if (writer.problem()) {
+    AddNotWritten(report, kDriversFile, *writer.problem());
+    return;
+  }
   AppendRemovableFileElement(report, kDriversFile);
+}
+
+// Behind a TEMP that is a link or junction every export would land in the
+// folder it leads to.
+void RefuseEveryExport(ReportStream& report) {
+  for (const EditorExport& row : kEditorExports) AddNotWritten(report, row.file, u"TEMP is a reparse point");
+  AddNotWritten(report, kDriversFile, u"TEMP is a reparse point");
 }
 
 }  // namespace
 
 void WriteRegistrySection(platform::Port& port, ReportStream& report) {
+  if (port.files.Inspect(kTemp) == platform::PathKind::kReparsePoint) return RefuseEveryExport(report);
   if (const platform::FolderState temp = port.files.CheckFolder(kTemp); temp != platform::FolderState::kWritable) {
     AddTempError(report, Reason(temp));
     return;

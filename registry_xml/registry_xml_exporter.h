@@ -2,10 +2,14 @@
 // it, written into a registry XML document.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/owners.h"
 #include "platform/port.h"
 #include "registry_xml/registry_xml_writer.h"
 
@@ -15,10 +19,17 @@ namespace wifi {
 // the calling thread's queue through.
 extern std::int32_t keysVisited;
 
+// Windows keeps every key within this many levels, its hive's included; a
+// registry that goes deeper (Wine's does) is written down to it, so that the
+// document stays one that readers take and of a size that grows with the
+// keys, not with the square of their depth.
+inline constexpr std::size_t kMostKeyLevels = 512;
+
 enum class KeyExport {
   kComplete,
   kNotFound,   // an empty path, an unknown root or a key that cannot be opened: nothing written
   kAbandoned,  // an Escape key-down, or a key whose counts cannot be had
+  kCut,        // written whole but for the keys below kMostKeyLevels
 };
 
 class RegistryXmlExporter {
@@ -27,16 +38,36 @@ class RegistryXmlExporter {
   // names separated by backslashes, in the ANSI code page.
   KeyExport ExportKey(platform::Port& port, RegistryXmlWriter& writer, std::string_view keyPath) const;
 
-  // Writes the open `key` and its subtree; an empty `keyName` writes no
-  // element for the key itself. False when the walk is to be abandoned (an
-  // Escape key-down, or a key whose counts cannot be had); every element
-  // opened so far is still closed, so the document stays well-formed.
-  bool ExportSubtree(platform::Port& port, RegistryXmlWriter& writer, std::u16string keyName,
-                     platform::KeyHandle key) const;
+  // Writes the open `key`'s values and subtree, `levelsBelow` levels of
+  // subkeys at most, into the element the caller has open. Every element
+  // opened is closed again, an abandoned walk's included, so the document
+  // stays well-formed.
+  KeyExport ExportTree(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle top,
+                       std::size_t levelsBelow) const;
 
  private:
-  bool ExportContent(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle key,
-                     const platform::KeyCounts& counts) const;
+  // A key whose element is written and whose subkeys are being walked.
+  struct WalkedKey {
+    platform::RegistryKey owned;  // empty for the top key, which the caller owns
+    platform::KeyHandle key;
+    platform::KeyCounts counts;
+    std::vector<char16_t> name;  // room for the longest subkey name
+    std::uint32_t nextIndex;
+    bool opened;  // a start tag was written, so an end tag is due
+  };
+  struct Subkey {
+    std::u16string name;
+    platform::RegistryKey key;
+  };
+
+  // The key's element, the message check and its values; the key joins
+  // `open` unless the walk is abandoned.
+  bool EnterKey(platform::Port& port, RegistryXmlWriter& writer, std::u16string keyName, platform::RegistryKey owned,
+                platform::KeyHandle key, std::vector<WalkedKey>& open) const;
+  static void LeaveKey(RegistryXmlWriter& writer, const WalkedKey& key);
+  void WriteValues(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle key,
+                   const platform::KeyCounts& counts) const;
+  static std::optional<Subkey> NextSubkey(platform::Registry& registry, WalkedKey& parent);
 };
 
 // The process's one exporter, created on first use. Callers hold the

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "registry_xml/export_file.h"
 #include "registry_xml/registry_xml_element.h"
 
 namespace wifi {
@@ -14,13 +15,23 @@ void RegistryXmlWriter::SetFileName(std::string name) {
   if (!isOpen) fileName = std::move(name);
 }
 
+void RegistryXmlWriter::Open() {
+  constexpr ResultCode kInvalidName = 123;  // ERROR_INVALID_NAME
+  const auto path = codePages_.AnsiToWide(fileName);
+  if (!path) return NoteProblem(CannotCreate(kInvalidName));
+  if (auto reason = MakeWayForExport(files_, *path)) return NoteProblem(std::move(*reason));
+  auto created = files_.CreateNew(*path);
+  if (!created) return NoteProblem(CannotCreate(created.code()));
+  file = platform::OpenFile(files_, *created);
+  isOpen = true;
+}
+
+void RegistryXmlWriter::NoteProblem(std::u16string reason) {
+  if (!problem_) problem_ = std::move(reason);
+}
+
 void RegistryXmlWriter::Write(std::string_view line) {
-  if (!isOpen) {
-    if (auto path = codePages_.AnsiToWide(fileName)) {
-      if (auto created = files_.CreateForWriting(*path)) file = platform::OpenFile(files_, *created);
-    }
-    isOpen = static_cast<bool>(file);
-  }
+  if (!isOpen) Open();
   if (!isOpen) return;
   if (!declarationWritten) {
     declarationWritten = true;
@@ -37,8 +48,11 @@ void RegistryXmlWriter::Write(std::string_view line) {
 }
 
 void RegistryXmlWriter::Flush() {
-  // Nobody expects a result from a line: a short write leaves the file short.
-  if (!pending.empty()) platform::Write(file, pending.data(), pending.size());
+  if (!pending.empty() && file) {
+    if (const Status written = files_.Write(file.get(), pending.data(), pending.size()); !written) {
+      NoteProblem(CannotWrite(written.code()));
+    }
+  }
   pending.clear();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,17 +24,23 @@ class RegistryXmlWriter {
   // Narrow path in the ANSI code page; ignored once the file is open.
   void SetFileName(std::string name);
   // One complete line, its CR LF included. Dropped while the file cannot be
-  // created; every later line tries again.
+  // created; every later line tries again. The file is made new (see
+  // export_file.h).
   virtual void Write(std::string_view line);
   // The next line starts the file anew.
   void Close();
+  // Why lines were lost, the first reason this writer met: the file could
+  // not be made, or not be written. Nothing while every line arrived.
+  const std::optional<std::u16string>& problem() const { return problem_; }
 
   // Nesting depth of the next line; kept by the tag operations of
   // RegistryXmlElement.
   std::int32_t depth = 0;
 
  private:
+  void Open();
   void Flush();
+  void NoteProblem(std::u16string reason);
 
   platform::Files& files_;
   platform::CodePages& codePages_;
@@ -42,6 +49,7 @@ class RegistryXmlWriter {
   bool declarationWritten = false;
   std::string fileName;
   std::string pending;  // lines not yet handed to the file
+  std::optional<std::u16string> problem_;
 };
 
 }  // namespace wifi

@@ -8,11 +8,15 @@ namespace wifi {
 namespace {
 
 // Characters the document cannot carry become U+FFFD; with `escape`, the
-// three markup characters become entities.
+// three markup characters become entities. A reader makes every raw CR a
+// line feed, so a CR goes in as a character reference: inside CDATA, which
+// has none, between two sections.
 void AppendXml(std::u16string& out, std::u16string_view text, bool escape) {
   for (std::size_t at = 0; at < text.size();) {
     const char32_t point = XmlCharacter(NextCodePoint(text, at));
-    if (escape && point == u'&') {
+    if (point == u'\r') {
+      out.append(escape ? u"&#13;" : u"]]>&#13;<![CDATA[");
+    } else if (escape && point == u'&') {
       out.append(u"&amp;");
     } else if (escape && point == u'<') {
       out.append(u"&lt;");

@@ -26,9 +26,10 @@ class ReportStream {
   // Markup, as it stands.
   void Append(std::u16string_view text) { text_.append(text); }
   // A text from outside the report's own markup (a path, an adapter's or a
-  // product's text, an error): "&", "<" and ">" as entities and every
-  // character that XML cannot carry as U+FFFD, so that no text can end an
-  // element or add one. A text without them is written as it stands.
+  // product's text, an error): "&", "<" and ">" as entities, CR as "&#13;"
+  // (a reader would make a raw one a line feed) and every character that
+  // XML cannot carry as U+FFFD, so that no text can end an element or add
+  // one. A text without them is written as it stands.
   void AppendText(std::u16string_view text);
   void LineBreak() { text_.push_back(u'\n'); }
 
@@ -41,8 +42,9 @@ class ReportStream {
   // The value inside "<![CDATA[" and "]]>", as the adapter sections carry
   // texts that may hold markup characters. A "]]>" inside the value is split
   // across two sections, so that a broadcast network name cannot end the
-  // section and add elements of its own to the report; characters that XML
-  // cannot carry become U+FFFD here too.
+  // section and add elements of its own to the report; a CR stands between
+  // two sections as "&#13;", and characters that XML cannot carry become
+  // U+FFFD here too.
   void CDataElement(std::u16string_view name, std::u16string_view value);
   // The empty error element a section writes when a library call fails.
   void ErrorElement();

@@ -46,7 +46,9 @@ class Win32Environment final : public Environment {
 class Win32Files final : public Files {
  public:
   Result<std::u16string> ReadUnits(std::u16string_view path, std::size_t maxUnits) override;
-  Result<FileHandle> CreateForWriting(std::u16string_view path) override;
+  Result<FileHandle> CreateNew(std::u16string_view path) override;
+  Status Remove(std::u16string_view path) override;
+  PathKind Inspect(std::u16string_view path) override;
   Status Write(FileHandle file, const void* bytes, std::size_t count) override;
   void Close(FileHandle file) override;
   FolderState CheckFolder(std::u16string_view path) override;

@@ -12,6 +12,8 @@ namespace {
 constexpr long kNotFound = 2;
 constexpr long kAccessDenied = 5;
 constexpr long kInvalidHandle = 6;
+constexpr long kFileExists = 80;
+constexpr long kDiskFull = 112;
 constexpr long kModuleNotFound = 126;
 constexpr long kMoreData = 234;
 constexpr long kNoMoreItems = 259;
@@ -295,17 +297,38 @@ Result<std::u16string> FakeFiles::ReadUnits(std::u16string_view path, std::size_
   return text;
 }
 
-Result<platform::FileHandle> FakeFiles::CreateForWriting(std::u16string_view path) {
-  if (failCreate.count(std::u16string(path)) != 0) return Result<platform::FileHandle>::Failed(kAccessDenied);
-  contents[std::u16string(path)].clear();
+Result<platform::FileHandle> FakeFiles::CreateNew(std::u16string_view path) {
+  const std::u16string name(path);
+  if (failCreate.count(name) != 0) return Result<platform::FileHandle>::Failed(kAccessDenied);
+  if (Inspect(path) != platform::PathKind::kMissing) return Result<platform::FileHandle>::Failed(kFileExists);
+  contents[name].clear();
   const std::uintptr_t handle = next_++;
-  open_[handle] = std::u16string(path);
+  open_[handle] = name;
   return platform::FileHandle(handle);
+}
+
+Status FakeFiles::Remove(std::u16string_view path) {
+  const std::u16string name(path);
+  removals.push_back(name);
+  if (reparsePoints.count(name) != 0) {
+    reparsePoints.erase(name);
+    return kSuccess;
+  }
+  if (directories.count(name) != 0 || undeletable.count(name) != 0) return kAccessDenied;
+  return contents.erase(name) != 0 ? kSuccess : kNotFound;
+}
+
+platform::PathKind FakeFiles::Inspect(std::u16string_view path) {
+  const std::u16string name(path);
+  if (reparsePoints.count(name) != 0) return platform::PathKind::kReparsePoint;
+  if (directories.count(name) != 0) return platform::PathKind::kFolder;
+  return contents.count(name) != 0 ? platform::PathKind::kFile : platform::PathKind::kMissing;
 }
 
 Status FakeFiles::Write(platform::FileHandle file, const void* bytes, std::size_t count) {
   auto it = open_.find(static_cast<std::uintptr_t>(file));
   if (it == open_.end()) return kInvalidHandle;
+  if (failWrite.count(it->second) != 0) return kDiskFull;
   contents[it->second].append(static_cast<const char*>(bytes), count);
   return kSuccess;
 }

@@ -124,14 +124,21 @@ class FakeEnvironment final : public platform::Environment {
 class FakeFiles final : public platform::Files {
  public:
   std::map<std::u16string, std::string> contents;  // raw bytes by path
-  std::set<std::u16string> failCreate;
+  std::set<std::u16string> failCreate, failWrite;
+  // Names that are no plain file, and files that refuse to go.
+  std::set<std::u16string> directories, reparsePoints, undeletable;
+  std::vector<std::u16string> removals;  // every Remove asked for
   // Folders not listed can be written.
   std::map<std::u16string, platform::FolderState> folders;
   platform::FolderState CheckFolder(std::u16string_view path) override;
   // Failures give the system's codes: file not found, access denied for
-  // failCreate, an invalid handle for a file this double did not open.
+  // failCreate, a folder or an undeletable file, file exists for a name that
+  // is taken, a full disk for failWrite, an invalid handle for a file this
+  // double did not open.
   Result<std::u16string> ReadUnits(std::u16string_view path, std::size_t maxUnits) override;
-  Result<platform::FileHandle> CreateForWriting(std::u16string_view path) override;
+  Result<platform::FileHandle> CreateNew(std::u16string_view path) override;
+  Status Remove(std::u16string_view path) override;
+  platform::PathKind Inspect(std::u16string_view path) override;
   Status Write(platform::FileHandle file, const void* bytes, std::size_t count) override;
   void Close(platform::FileHandle file) override;
   std::size_t openFiles() const { return open_.size(); }

@@ -51,7 +51,7 @@ std::string Unescaped(const std::string& text) {
     const struct {
       const char* entity;
       char c;
-    } entities[] = {{"&amp;", '&'}, {"&quot;", '"'}, {"&lt;", '<'}};
+    } entities[] = {{"&amp;", '&'}, {"&quot;", '"'}, {"&lt;", '<'}, {"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
     bool replaced = false;
     for (const auto& e : entities) {
       if (text.compare(at, std::strlen(e.entity), e.entity) == 0) {
@@ -66,8 +66,8 @@ std::string Unescaped(const std::string& text) {
   return plain;
 }
 
-// The attributes of one tag; values hold no raw double quote, but may hold
-// line ends (multi-strings) and ">".
+// The attributes of one tag; values hold no raw double quote, tab or line
+// end, but may hold ">".
 std::map<std::string, std::string> Attributes(const std::string& tag) {
   std::map<std::string, std::string> attributes;
   for (std::size_t at = tag.find(' '); at != std::string::npos && at < tag.size(); at = tag.find(' ', at)) {
@@ -434,18 +434,29 @@ TEST(FilePortE2E, FailedFileCallsGiveTheSystemsCode) {
   const auto unread = files.ReadUnits(folder + u"\\missing.txt", 16);
   EXPECT_FALSE(unread);
   EXPECT_EQ(unread.code(), ERROR_FILE_NOT_FOUND);
-  const auto uncreated = files.CreateForWriting(folder + u"\\no such folder\\file.txt");
+  const auto uncreated = files.CreateNew(folder + u"\\no such folder\\file.txt");
   EXPECT_FALSE(uncreated);
   EXPECT_EQ(uncreated.code(), ERROR_PATH_NOT_FOUND);
-  const auto created = files.CreateForWriting(folder + u"\\file.txt");
+  const std::u16string path = folder + u"\\file.txt";
+  EXPECT_EQ(files.Inspect(path), platform::PathKind::kMissing);
+  const auto created = files.CreateNew(path);
   ASSERT_TRUE(created);
   {
     const platform::OpenFile file(files, *created);
     EXPECT_TRUE(platform::Write(file, "a\0b\0", 4));
   }
-  const auto read = files.ReadUnits(folder + u"\\file.txt", 16);
+  const auto read = files.ReadUnits(path, 16);
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, u"ab");
+  // A file is only ever made new.
+  const auto again = files.CreateNew(path);
+  EXPECT_FALSE(again);
+  EXPECT_EQ(again.code(), ERROR_FILE_EXISTS);
+  EXPECT_EQ(files.Inspect(path), platform::PathKind::kFile);
+  EXPECT_EQ(files.Inspect(folder), platform::PathKind::kFolder);
+  EXPECT_TRUE(files.Remove(path));
+  EXPECT_EQ(files.Inspect(path), platform::PathKind::kMissing);
+  EXPECT_EQ(files.Remove(path).code(), ERROR_FILE_NOT_FOUND);
 }
 
 // A program that cannot be started says why; one that runs gives success.
@@ -475,7 +486,8 @@ TEST_F(RegistryNamesE2E, EveryNameAndCharacterArrivesWellFormed) {
     ASSERT_NE(key, nullptr) << Narrow(std::wstring(name.begin(), name.end()));
   }
 
-  // expat gives attribute values normalised: a line end as one space.
+  // Line ends come back as they were: the export writes them as character
+  // references, which a reader does not normalise.
   const std::map<std::u16string, std::pair<std::u16string, std::u16string>> values = {
       {u"(Default)", {u"0x00000001 (1)", u"REG_DWORD"}},
       {u"0\u5024\u306e\u540d\u524d", {u"omega\u03a9", u"REG_SZ"}},
@@ -488,7 +500,7 @@ TEST_F(RegistryNamesE2E, EveryNameAndCharacterArrivesWellFormed) {
         u"REG_SZ"}},
       {u"lone\ufffd", {u"x", u"REG_SZ"}},
       {u"None", {u"\ufffd\ufffd", u"-"}},
-      {u"Multi", {u"a b", u"REG_MULTI_SZ"}},
+      {u"Multi", {u"a\r\nb", u"REG_MULTI_SZ"}},
       {u"Full", {u"01 02", u""}},
   };
   std::map<std::u16string, std::pair<std::u16string, std::u16string>> shown;

@@ -1,6 +1,7 @@
 // What every attribute value of the registry export must be: UTF-8 of
-// characters that XML 1.0 can carry, no raw double quote or "<", and every
-// "&" the start of one of the three entities the export writes.
+// characters that XML 1.0 can carry, no raw double quote, "<", tab or line
+// end, and every "&" the start of one of the entities or character
+// references the export writes.
 #pragma once
 
 #include <string>
@@ -40,11 +41,13 @@ WIFI_FUZZ_ORACLE inline bool IsWellFormedUtf8(const std::string& text, bool xmlC
 
 WIFI_FUZZ_ORACLE inline bool IsAttributeText(const std::string& text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '"' || text[at] == '<') return false;
-    if (text[at] == '&' && text.compare(at, 5, "&amp;") != 0 && text.compare(at, 6, "&quot;") != 0 &&
-        text.compare(at, 4, "&lt;") != 0) {
-      return false;
+    if (text[at] == '"' || text[at] == '<' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r') return false;
+    if (text[at] != '&') continue;
+    bool known = false;
+    for (const char* reference : {"&amp;", "&quot;", "&lt;", "&#9;", "&#10;", "&#13;"}) {
+      known = known || text.compare(at, std::char_traits<char>::length(reference), reference) == 0;
     }
+    if (!known) return false;
   }
   return IsWellFormedUtf8(text, true);
 }

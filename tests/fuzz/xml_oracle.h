@@ -1,7 +1,6 @@
 // What the fuzzers expect of every text the provider puts into XML: the
 // document reads back, and a text comes out as it went in, except for the
-// characters XML cannot carry, which become U+FFFD, and for the line ends
-// and tabs that a reader takes as XML has it.
+// characters XML cannot carry, which become U+FFFD.
 #pragma once
 
 #include <expat.h>
@@ -37,32 +36,11 @@ WIFI_FUZZ_ORACLE inline std::u16string XmlText(std::u16string_view text) {
   return carried;
 }
 
-// The text as a reader gets it back from an element: the document carries
-// CR raw, and the reader turns a CR LF pair, or a CR alone, into an LF.
-WIFI_FUZZ_ORACLE inline std::u16string ElementText(std::u16string_view text) {
-  std::u16string read;
-  const std::u16string carried = XmlText(text);
-  for (std::size_t at = 0; at < carried.size(); ++at) {
-    if (carried[at] != u'\r') {
-      read.push_back(carried[at]);
-      continue;
-    }
-    if (at + 1 < carried.size() && carried[at + 1] == u'\n') ++at;
-    read.push_back(u'\n');
-  }
-  return read;
-}
-
-// The text as a reader gets it back from an attribute: the document carries
-// tab, CR and LF raw there, and the reader makes each line end and each tab
-// a space.
-WIFI_FUZZ_ORACLE inline std::u16string AttributeText(std::u16string_view text) {
-  std::u16string read = ElementText(text);
-  for (char16_t& unit : read) {
-    if (unit == u'\t' || unit == u'\n') unit = u' ';
-  }
-  return read;
-}
+// The text as a reader gets it back from an element or an attribute: the
+// document carries CR (and, in attributes, tab and LF) as character
+// references, so every character comes back as it went in.
+WIFI_FUZZ_ORACLE inline std::u16string ElementText(std::u16string_view text) { return XmlText(text); }
+WIFI_FUZZ_ORACLE inline std::u16string AttributeText(std::u16string_view text) { return XmlText(text); }
 
 // A UTF-16 text with a surrogate out of its pair cannot be written out as
 // any encoding at all.

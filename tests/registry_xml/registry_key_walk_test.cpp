@@ -2,6 +2,10 @@
 // subkeys, the two key forms, the roots, and the message check.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "registry_xml/registry_xml_element.h"
@@ -202,6 +206,58 @@ TEST_F(RegistryKeyWalkTest, KeyWhoseCountsFailAbandonsTheWalkWellFormed) {
                                 "     <Registry_Value name=\"v\" value=\"0x00000002 (2)\" Datatype=\"REG_DWORD\"/>",
                                 "    </Registry_Key>"}));
   EXPECT_EQ(result, KeyExport::kAbandoned);
+}
+
+// A tree far deeper than Windows allows (Wine has no such limit), walked on
+// a thread whose stack holds only a few hundred levels of a walk that
+// recursed: the walk keeps its own stack, and writes the tree down to the
+// deepest level Windows allows.
+TEST_F(RegistryKeyWalkTest, ATreeDeeperThanWindowsAllowsIsWrittenDownToItsDeepestLevel) {
+  constexpr int kDepth = 2000;
+  std::u16string path = u"HKEY_USERS\\D";
+  for (int level = 0; level < kDepth; ++level) path += u"\\k";
+  fake.registry.SetDword(path, u"bottom", 7);
+  std::string document;
+  std::function<void()> job = [&] { document = Export("HKEY_USERS\\D"); };
+  const auto walk = [](void* run) -> void* {
+    (*static_cast<std::function<void()>*>(run))();
+    return nullptr;
+  };
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 128 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, walk, &job), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+
+  EXPECT_EQ(result, KeyExport::kCut);
+  // HKEY_USERS and D are levels 1 and 2: 510 levels of "k" follow, the last
+  // without the key below it.
+  constexpr int kWritten = static_cast<int>(kMostKeyLevels) - 2;
+  std::vector<std::string> lines = {"  <Registry_Key name=\"HKEY_USERS\">", "   <Registry_Key name=\"D\">"};
+  for (int level = 0; level < kWritten; ++level)
+    lines.push_back(std::string(4 + level, ' ') + "<Registry_Key name=\"k\">");
+  for (int level = kWritten; level-- > 0;) lines.push_back(std::string(4 + level, ' ') + "</Registry_Key>");
+  lines.insert(lines.end(), {"   </Registry_Key>", "  </Registry_Key>"});
+  EXPECT_EQ(document, InRoot(lines));
+}
+
+// Keys at the deepest level are written with their values; a sibling
+// subtree that stays within it is written whole.
+TEST_F(RegistryKeyWalkTest, KeysWithinTheDeepestLevelAreAllWritten) {
+  std::u16string path = u"HKEY_USERS";
+  for (std::size_t level = 1; level < kMostKeyLevels; ++level) path += u"\\k";
+  fake.registry.SetDword(path, u"last", 1);              // level 512
+  fake.registry.AddKey(path + u"\\below");               // level 513
+  fake.registry.SetDword(u"HKEY_USERS\\k\\s", u"v", 2);  // a shallow sibling after the deep one
+  const std::string document = Export("HKEY_USERS");
+  EXPECT_EQ(result, KeyExport::kCut);
+  // Level L is indented by L + 1 spaces, its values by one more.
+  EXPECT_NE(document.find("\n" + std::string(kMostKeyLevels + 2, ' ') + "<Registry_Value name=\"last\""),
+            std::string::npos);
+  EXPECT_EQ(document.find("below"), std::string::npos);
+  EXPECT_NE(document.find("\n    <Registry_Key name=\"s\">\r\n     <Registry_Value name=\"v\""), std::string::npos);
 }
 
 // Sixty subkeys, each with one value; the exported key is key 0 of the count.

@@ -4,6 +4,7 @@
 
 #include "registry_xml/registry_section.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,16 @@ constexpr char kElements[] =
     "<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_WiMax.txt</RC_FILE_TAG>"
     "<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Drivers.xml</RC_FILE_TAG>";
 
+std::string SectionOf(testing::FakePort& fake, Errors& closingErrors) {
+  ReportStream report;
+  WriteRegistrySection(fake.port, report);
+  closingErrors = report.closingErrors();
+  return Narrow(report.text());
+}
+
 class RegistrySectionTest : public ::testing::Test {
  protected:
-  std::string Section() {
-    ReportStream report;
-    WriteRegistrySection(fake.port, report);
-    closingErrors = report.closingErrors();
-    return Narrow(report.text());
-  }
+  std::string Section() { return SectionOf(fake, closingErrors); }
 
   testing::FakePort fake;
   // What the last section left for the end of its report.
@@ -91,11 +94,110 @@ TEST_F(RegistrySectionTest, CurrentDirectoryAtTheRootGetsNoSecondBackslash) {
             u"regedit /e \"D:\\TEMP\\RegOutput_WiMax.txt\" HKEY_LOCAL_MACHINE\\Software\\Zelqo\\WiMax");
 }
 
-TEST_F(RegistrySectionTest, MissingFilesAndKeysChangeNothingInTheReport) {
-  fake.files.failCreate.insert(std::u16string(kDrivers));
+// The fake editor writes nothing: for keys that do not exist that is what
+// the real one does, and their elements stay.
+TEST_F(RegistrySectionTest, MissingKeysChangeNothingInTheReport) {
   EXPECT_EQ(Section(), kElements);
-  EXPECT_EQ(fake.files.contents.count(std::u16string(kDrivers)), 0u);
+  EXPECT_TRUE(closingErrors.empty());
   EXPECT_EQ(fake.processes.runs.size(), 4u);
+}
+
+TEST_F(RegistrySectionTest, EarlierFilesAreRemovedBeforeEachExport) {
+  const std::u16string wireless = u"TEMP\\RegOutput_Wireless.txt";
+  fake.files.contents[wireless] = "stale";
+  fake.files.contents[std::u16string(kDrivers)] = "stale";
+  std::vector<bool> staleWhileRunning;
+  fake.processes.onRun = [&](const testing::RunCommand&) {
+    staleWhileRunning.push_back(fake.files.contents.count(wireless) != 0);
+  };
+  EXPECT_EQ(Section(), kElements);
+  // Each file goes just before its own export.
+  EXPECT_EQ(staleWhileRunning, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(fake.files.contents.count(wireless), 0u);
+  EXPECT_EQ(fake.files.contents[std::u16string(kDrivers)].rfind("<?xml", 0), 0u);
+}
+
+// An export whose file cannot be made new, or was not written whole, is
+// named by no element, and the report says why.
+TEST_F(RegistrySectionTest, AnExportThatIsNotWrittenIsAnErrorInsteadOfAnElement) {
+  const std::u16string wireless = u"TEMP\\RegOutput_Wireless.txt";
+  const std::u16string drivers(kDrivers);
+  const struct {
+    const char* label;
+    std::u16string file;
+    std::function<void(testing::FakePort&)> arrange;
+    std::u16string reason;
+    std::size_t runs;
+  } cases[] = {
+      {"an earlier editor file that cannot be removed", wireless,
+       [&](testing::FakePort& f) {
+         f.files.contents[wireless] = "stale";
+         f.files.undeletable.insert(wireless);
+       },
+       u"an earlier file cannot be removed (error 5)", 3},
+      {"a folder of the editor file's name", wireless,
+       [&](testing::FakePort& f) { f.files.directories.insert(wireless); }, u"it is a folder", 3},
+      {"a link in the editor file's place", wireless,
+       [&](testing::FakePort& f) { f.files.reparsePoints.insert(wireless); }, u"it is a reparse point", 3},
+      {"an existing key the editor wrote no file for", wireless,
+       [](testing::FakePort& f) { f.registry.AddKey(u"HKEY_LOCAL_MACHINE\\Software\\Zelqo\\Wireless"); },
+       u"the registry editor wrote no file", 4},
+      {"a link planted while the editor ran", wireless,
+       [&](testing::FakePort& f) {
+         f.processes.onRun = [&f, wireless](const testing::RunCommand& run) {
+           if (run.commandLine.find(wireless) != std::u16string::npos) f.files.reparsePoints.insert(wireless);
+         };
+       },
+       u"it is a reparse point", 4},
+      {"an earlier class file that cannot be removed", drivers,
+       [&](testing::FakePort& f) {
+         f.files.contents[drivers] = "stale";
+         f.files.undeletable.insert(drivers);
+       },
+       u"an earlier file cannot be removed (error 5)", 4},
+      {"a link in the class file's place", drivers,
+       [&](testing::FakePort& f) { f.files.reparsePoints.insert(drivers); }, u"it is a reparse point", 4},
+      {"a class file that cannot be created", drivers,
+       [&](testing::FakePort& f) { f.files.failCreate.insert(drivers); }, u"the file cannot be created (error 5)", 4},
+      {"a class file that cannot be written", drivers, [&](testing::FakePort& f) { f.files.failWrite.insert(drivers); },
+       u"the file cannot be written (error 112)", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::FakePort local;
+    c.arrange(local);
+    std::string expected = kElements;
+    const std::string element = "<RC_FILE_TAG CLEANUP=\"1\">" + Narrow(c.file) + "</RC_FILE_TAG>";
+    expected.erase(expected.find(element), element.size());
+    Errors errors;
+    EXPECT_EQ(SectionOf(local, errors), expected);
+    EXPECT_EQ(errors, Errors{u"Registry export not written: " + c.file + u": " + c.reason});
+    EXPECT_EQ(local.processes.runs.size(), c.runs);
+  }
+}
+
+// The file is well-formed and named; the report says what it lacks.
+TEST_F(RegistrySectionTest, AClassKeyDeeperThanWindowsAllowsIsAnErrorBesideItsFile) {
+  std::u16string path(kClassKey);
+  for (std::size_t level = 0; level < kMostKeyLevels; ++level) path += u"\\d";
+  fake.registry.AddKey(path);
+  EXPECT_EQ(Section(), kElements);
+  EXPECT_EQ(closingErrors, Errors{u"Registry export stopped at 512 levels"});
+}
+
+// Behind a linked TEMP every export would land in the folder it leads to.
+TEST_F(RegistrySectionTest, ATempThatIsAReparsePointTakesNoExport) {
+  fake.files.reparsePoints.insert(u"TEMP");
+  EXPECT_EQ(Section(), "");
+  Errors expected;
+  for (const char16_t* file :
+       {u"TEMP\\RegOutput_WirelessCommon.txt", u"TEMP\\RegOutput_Wireless.txt", u"TEMP\\RegOutput_WindowsUninstall.txt",
+        u"TEMP\\RegOutput_WiMax.txt", u"TEMP\\RegOutput_Drivers.xml"}) {
+    expected.push_back(u"Registry export not written: " + std::u16string(file) + u": TEMP is a reparse point");
+  }
+  EXPECT_EQ(closingErrors, expected);
+  EXPECT_TRUE(fake.processes.runs.empty());
+  EXPECT_TRUE(fake.files.contents.empty());
 }
 
 TEST_F(RegistrySectionTest, WithoutTheWindowsDirectoryNoEditorRuns) {

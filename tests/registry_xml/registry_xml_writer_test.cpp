@@ -93,6 +93,59 @@ TEST_F(RegistryXmlWriterTest, LinesAreDroppedUntilTheFileCanBeCreated) {
   writer.Write("kept\r\n");
   writer.Close();
   EXPECT_EQ(File(), std::string(kDeclaration) + "kept\r\n");
+  // A line was lost, so the file is not the whole document.
+  EXPECT_EQ(writer.problem(), std::u16string(u"the file cannot be created (error 5)"));
+}
+
+// The file is always made new, never written through what stands in its
+// place, and every line lost is told.
+TEST_F(RegistryXmlWriterTest, TheFileIsMadeNewOrTheWriterSaysWhyNot) {
+  const std::u16string path = u"TEMP\\out.xml";
+  const struct {
+    const char* label;
+    void (*arrange)(testing::FakeFiles&, const std::u16string&);
+    const char16_t* problem;  // null: every line arrived
+    const char* left;         // what the path holds afterwards; null: nothing
+    bool refused = false;     // a link or folder stands there
+  } cases[] = {
+      {"an earlier file goes first", [](auto& files, auto& p) { files.contents[p] = "stale"; }, nullptr, "fresh"},
+      {"a reparse point is refused", [](auto& files, auto& p) { files.reparsePoints.insert(p); },
+       u"it is a reparse point", nullptr, true},
+      {"a folder is refused", [](auto& files, auto& p) { files.directories.insert(p); }, u"it is a folder", nullptr,
+       true},
+      {"an earlier file that stays",
+       [](auto& files, auto& p) {
+         files.contents[p] = "stale";
+         files.undeletable.insert(p);
+       },
+       u"an earlier file cannot be removed (error 5)", "stale"},
+      {"a file that cannot be created", [](auto& files, auto& p) { files.failCreate.insert(p); },
+       u"the file cannot be created (error 5)", nullptr},
+      {"a file that cannot be written", [](auto& files, auto& p) { files.failWrite.insert(p); },
+       u"the file cannot be written (error 112)", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::FakePort local;
+    c.arrange(local.files, path);
+    RegistryXmlWriter fresh(local.files, local.codePages);
+    fresh.SetFileName("TEMP\\out.xml");
+    fresh.Write("fresh\r\n");
+    fresh.Close();
+    if (c.problem == nullptr) {
+      EXPECT_FALSE(fresh.problem());
+    } else {
+      EXPECT_EQ(fresh.problem(), std::u16string(c.problem));
+    }
+    const bool kept = local.files.contents.count(path) != 0;
+    EXPECT_EQ(kept, c.left != nullptr);
+    if (kept) {
+      const std::string expected = c.left == std::string("fresh") ? std::string(kDeclaration) + "fresh\r\n" : c.left;
+      EXPECT_EQ(local.files.contents[path], expected);
+    }
+    // What stood in the file's place is never removed.
+    EXPECT_EQ(local.files.reparsePoints.count(path) + local.files.directories.count(path), c.refused ? 1u : 0u);
+  }
 }
 
 TEST_F(RegistryXmlWriterTest, LinesOfAnUnclosedWriterReachTheFile) {
@@ -115,7 +168,7 @@ TEST(AttributeTextTest, EscapingAndUtf8) {
       {"latin", u"caf\u00e9", "caf\xc3\xa9"},
       {"outside every single-byte code page", u"\u65e5\u03a9", "\xe6\x97\xa5\xce\xa9"},
       {"surrogate pair", u"\U0001F600", "\xf0\x9f\x98\x80"},
-      {"tab and line ends stay", u"\t\r\n", "\t\r\n"},
+      {"tab and line ends as references", u"a\tb\r\nc", "a&#9;b&#13;&#10;c"},
       {"control characters", std::u16string{u'a', 0x01, 0x1F, 0x0B, 0x00},
        "a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
       {"non-characters", std::u16string{0xFFFE, 0xFFFF}, "\xef\xbf\xbd\xef\xbf\xbd"},

@@ -1,5 +1,6 @@
 // The report's texts: markup characters as entities in element content,
-// characters XML cannot carry as U+FFFD in element content and CDATA alike.
+// CR as a character reference and characters XML cannot carry as U+FFFD in
+// element content and CDATA alike.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +27,8 @@ TEST(ReportStreamTest, TextsStayWellFormed) {
        u"Drivers 'n' \"Tools\" caf\u00e9"},
       {"markup", u"</AdapterDescription><RC_FILE_TAG>C:\\x&y",
        u"&lt;/AdapterDescription&gt;&lt;RC_FILE_TAG&gt;C:\\x&amp;y", u"</AdapterDescription><RC_FILE_TAG>C:\\x&y"},
-      {"tab and line ends stay", u"a\tb\rc\nd", u"a\tb\rc\nd", u"a\tb\rc\nd"},
+      {"tab and LF stay, CR as a reference a reader gives back", u"a\tb\rc\nd\r", u"a\tb&#13;c\nd&#13;",
+       u"a\tb]]>&#13;<![CDATA[c\nd]]>&#13;<![CDATA["},
       {"control characters", Units({u'a', 0x01, 0x08, 0x0B, 0x0C, 0x0E, 0x1F, 0x00}),
        u"a" + std::u16string(7, char16_t(0xFFFD)), u"a" + std::u16string(7, char16_t(0xFFFD))},
       {"non-characters", Units({0xFFFE, 0xFFFF}), kReplaced + kReplaced, kReplaced + kReplaced},

@@ -1,0 +1,257 @@
+// The real DLL on a machine that works against it: what stands in TEMP
+// before a report, a class key deeper than any thread's stack, registry
+// texts that a careless writer would lose, programs planted where a command
+// is looked for, and children that never end.
+#include <expat.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace wifi::e2e {
+namespace {
+
+constexpr const wchar_t* kClassKey =
+    L"System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
+constexpr const wchar_t* kDrivers = L"TEMP\\RegOutput_Drivers.xml";
+constexpr const wchar_t* kGenreg =
+    L"<Capabilities><Capability><Name>GENREG</Name><Value>1</Value></Capability></Capabilities>";
+
+std::wstring Element(const wchar_t* file) {
+  return std::wstring(L"<RC_FILE_TAG CLEANUP=\"1\">") + file + L"</RC_FILE_TAG>";
+}
+
+std::wstring NotWritten(const wchar_t* file, const wchar_t* reason) {
+  return std::wstring(L"<UL_ERROR>Registry export not written: ") + file + L": " + reason + L"</UL_ERROR>";
+}
+
+// A Unix symbolic link, as anyone with a shell on the machine makes one:
+// Wine shows a linked folder as a reparse point, a linked file as the file.
+void UnixLink(const std::wstring& target, const std::wstring& link) {
+  std::wstring line = L"/bin/ln -s " + target + L" " + link;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // The handle of a Unix program does not wait for it: the link's target
+  // shows through the link once it is there.
+  for (int tries = 0; tries < 500 && !FileExists(link); ++tries) Sleep(10);
+  ASSERT_TRUE(FileExists(link)) << Narrow(link);
+}
+
+// The registry section through the DLL, in a folder of the test's own.
+class HostileTempE2E : public ::testing::Test {
+ protected:
+  HostileTempE2E() {
+    UseSimulator(Simulator::None);
+    directory_.Enter();
+    adapter_.SetString(L"DriverDesc", L"Adapter");
+  }
+
+  std::wstring Report() {
+    ProviderDll dll;
+    EXPECT_EQ(dll.SetCapabilities(kGenreg, nullptr), 0u);
+    return dll.Report();
+  }
+
+  ScopedKey wireless_{HKEY_LOCAL_MACHINE, L"Software\\Zelqo\\Wireless"};
+  ScopedKey adapter_{HKEY_LOCAL_MACHINE, std::wstring(kClassKey) + L"\\9998"};
+  ScopedDirectory directory_;
+};
+
+// What stood in TEMP before the report never passes for this report's
+// export, and the export never writes through it.
+TEST_F(HostileTempE2E, WhatStandsInTempIsRemovedOrRefusedNeverWrittenThrough) {
+  const struct {
+    const char* label;
+    std::function<void(const ScopedDirectory&)> arrange;
+    std::wstring wanted;  // in the report
+    std::wstring unwanted;
+    std::function<void()> check;
+  } cases[] = {
+      {"a stale export of a key that is gone",
+       [](const ScopedDirectory& place) { place.WriteFile(L"TEMP\\RegOutput_WiMax.txt", "stale"); },
+       Element(L"TEMP\\RegOutput_WiMax.txt"), L"", [] { EXPECT_FALSE(FileExists(L"TEMP\\RegOutput_WiMax.txt")); }},
+      {"a read-only earlier class export",
+       [](const ScopedDirectory& place) {
+         place.WriteFile(kDrivers, "stale");
+         ASSERT_TRUE(SetFileAttributesW(kDrivers, FILE_ATTRIBUTE_READONLY));
+       },
+       NotWritten(kDrivers, L"an earlier file cannot be removed (error 5)"), Element(kDrivers),
+       [] {
+         EXPECT_EQ(ReadFileBytes(kDrivers), "stale");
+         SetFileAttributesW(kDrivers, FILE_ATTRIBUTE_NORMAL);
+       }},
+      {"a folder of the class export's name",
+       [](const ScopedDirectory&) {
+         ASSERT_TRUE(CreateDirectoryW(L"TEMP", nullptr));
+         ASSERT_TRUE(CreateDirectoryW(kDrivers, nullptr));
+       },
+       NotWritten(kDrivers, L"it is a folder"), Element(kDrivers), [] {}},
+      // Wine shows a linked file as the file it leads to, and deletes that
+      // file when asked to delete the link: the link is found all the same.
+      {"a link in the class export's place",
+       [](const ScopedDirectory& place) {
+         ASSERT_TRUE(CreateDirectoryW(L"TEMP", nullptr));
+         place.WriteFile(L"precious.txt", "precious");
+         UnixLink(L"../precious.txt", L"TEMP/RegOutput_Drivers.xml");
+       },
+       NotWritten(kDrivers, L"it is a reparse point"), Element(kDrivers),
+       [] { EXPECT_EQ(ReadFileBytes(L"precious.txt"), "precious"); }},
+      {"TEMP a link to a folder elsewhere",
+       [](const ScopedDirectory&) {
+         ASSERT_TRUE(CreateDirectoryW(L"elsewhere", nullptr));
+         UnixLink(L"elsewhere", L"TEMP");
+       },
+       NotWritten(kDrivers, L"TEMP is a reparse point"), Element(kDrivers),
+       [] {
+         WIN32_FIND_DATAW found;
+         const HANDLE search = FindFirstFileW(L"elsewhere\\*.*", &found);
+         ASSERT_NE(search, INVALID_HANDLE_VALUE);
+         int entries = 0;
+         do {
+           ++entries;
+         } while (FindNextFileW(search, &found));
+         FindClose(search);
+         EXPECT_EQ(entries, 2) << "only . and ..";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedDirectory place;
+    place.Enter();
+    c.arrange(place);
+    const std::wstring report = Report();
+    EXPECT_NE(report.find(c.wanted), std::wstring::npos) << Narrow(report);
+    if (!c.unwanted.empty()) EXPECT_EQ(report.find(c.unwanted), std::wstring::npos) << Narrow(report);
+    EXPECT_EQ(ulhost::ReadReportDocument(ReportDocument(report)).problem, "");
+    c.check();
+  }
+}
+
+// The class key's element of the class export, parsed with expat.
+const ulhost::XmlElement* ClassKeyElement(const ulhost::XmlElement& document) {
+  const ulhost::XmlElement* key = &document;
+  for (std::u16string_view name : {u"HKEY_LOCAL_MACHINE", u"System", u"CurrentControlSet", u"Control", u"Class",
+                                   u"{4D36E972-E325-11CE-BFC1-08002BE10318}"}) {
+    const ulhost::XmlElement* next = nullptr;
+    for (const ulhost::XmlElement* child : key->Children(u"Registry_Key")) {
+      if (*child->Attribute(u"name") == name) next = child;
+    }
+    if (next == nullptr) return nullptr;
+    key = next;
+  }
+  return key;
+}
+
+const ulhost::XmlElement* NamedKey(const ulhost::XmlElement& parent, std::u16string_view name) {
+  for (const ulhost::XmlElement* child : parent.Children(u"Registry_Key")) {
+    if (*child->Attribute(u"name") == name) return child;
+  }
+  return nullptr;
+}
+
+// How deep a document's elements nest, read with expat itself: ulhost's
+// reader takes no document nested as deep as a registry may be.
+struct Nesting {
+  bool wellFormed = false;
+  int deepestKey = 0;  // Registry_Key elements inside one another
+};
+
+Nesting ReadNesting(const std::string& document) {
+  struct State {
+    int keys = 0;
+    int deepest = 0;
+  } state;
+  const XML_Parser parser = XML_ParserCreate(nullptr);
+  XML_SetUserData(parser, &state);
+  XML_SetElementHandler(
+      parser,
+      [](void* data, const XML_Char* name, const XML_Char**) {
+        auto* s = static_cast<State*>(data);
+        if (std::u16string_view(reinterpret_cast<const char16_t*>(name)) == u"Registry_Key") {
+          s->deepest = std::max(s->deepest, ++s->keys);
+        }
+      },
+      [](void* data, const XML_Char* name) {
+        if (std::u16string_view(reinterpret_cast<const char16_t*>(name)) == u"Registry_Key") {
+          --static_cast<State*>(data)->keys;
+        }
+      });
+  const bool parsed = XML_Parse(parser, document.data(), static_cast<int>(document.size()), 1) == XML_STATUS_OK;
+  XML_ParserFree(parser);
+  return {parsed, state.deepest};
+}
+
+// Far deeper than Windows allows, as Wine does allow: the walk needs no
+// thread stack for it, stops at Windows' deepest level with a well-formed
+// file, and the export lock is free for the next call.
+TEST_F(HostileTempE2E, AClassKeyDeeperThanAnyStackStopsAtWindowsDeepestLevel) {
+  constexpr int kDepth = 2000;
+  HKEY key = adapter_.key();
+  std::vector<platform::win32::UniqueKey> chain;
+  for (int level = 0; level < kDepth; ++level) {
+    HKEY next = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(key, L"d", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &next, nullptr), ERROR_SUCCESS)
+        << level;
+    chain.emplace_back(next);
+    key = next;
+  }
+  chain.clear();
+  ASSERT_TRUE(CreateDirectoryW(L"TEMP", nullptr));
+  ProviderDll dll;
+  EXPECT_EQ(dll.SetCapabilities(kGenreg, nullptr), 0u);
+  const std::wstring report = dll.Report();
+  EXPECT_NE(report.find(Element(kDrivers)), std::wstring::npos) << Narrow(report);
+  EXPECT_NE(report.find(L"<UL_ERROR>Registry export stopped at 512 levels</UL_ERROR>"), std::wstring::npos)
+      << Narrow(report);
+  const Nesting nesting = ReadNesting(ReadFileBytes(kDrivers));
+  EXPECT_TRUE(nesting.wellFormed);
+  EXPECT_EQ(nesting.deepestKey, 512);
+  // The next export call is not left waiting for the lock.
+  std::uint64_t length = 0;
+  EXPECT_EQ(dll.GetProviderInfo(nullptr, &length), 0u);
+}
+
+// Tabs and line ends in registry names and data, and a CR in the report's
+// own text, read back by expat exactly as they were.
+TEST_F(HostileTempE2E, TabsAndLineEndsReadBackExactly) {
+  adapter_.SetString(L"tab\tname", L"tab\there");
+  adapter_.SetString(L"Lines", L"one\r\ntwo\rthree\nfour");
+  adapter_.SetMultiString(L"Multi", {L"a", L"b"});
+  ASSERT_TRUE(CreateDirectoryW(L"TEMP", nullptr));
+  ProviderDll dll;
+  EXPECT_EQ(dll.SetCapabilities(L"<Capabilities><Capability><Name>GENREG</Name><Value>1</Value></Capability>"
+                                L"<Capability><Name>XSLTPATH</Name><Value>C:\\style&#13;sheet.xsl</Value></Capability>"
+                                L"</Capabilities>",
+                                nullptr),
+            0u);
+  const std::wstring report = dll.Report();
+  const ulhost::ReportDocument read = ulhost::ReadReportDocument(ReportDocument(report));
+  ASSERT_TRUE(read.root) << read.problem;
+  EXPECT_EQ(read.root->ChildText(u"RC_XSLT_TAG"), u"C:\\style\rsheet.xsl");
+
+  const ulhost::XmlElement document = ParseXml(ReadFileBytes(kDrivers));
+  const ulhost::XmlElement* classKey = ClassKeyElement(document);
+  ASSERT_NE(classKey, nullptr);
+  const ulhost::XmlElement* adapter = NamedKey(*classKey, u"9998");
+  ASSERT_NE(adapter, nullptr);
+  std::map<std::u16string, std::u16string> values;
+  for (const ulhost::XmlElement* value : adapter->Children(u"Registry_Value")) {
+    values[*value->Attribute(u"name")] = *value->Attribute(u"value");
+  }
+  EXPECT_EQ(values, (std::map<std::u16string, std::u16string>{{u"DriverDesc", u"Adapter"},
+                                                              {u"Lines", u"one\r\ntwo\rthree\nfour"},
+                                                              {u"Multi", u"a\r\nb"},
+                                                              {u"tab\tname", u"tab\there"}}));
+}
+
+}  // namespace
+}  // namespace wifi::e2e
