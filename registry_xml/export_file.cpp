@@ -10,17 +10,16 @@ std::u16string WithCode(std::u16string_view reason, ResultCode code) {
 }
 }  // namespace
 
+std::optional<std::u16string> NoPlainFile(platform::PathKind kind) {
+  if (kind == platform::PathKind::kReparsePoint) return u"it is a reparse point";
+  if (kind == platform::PathKind::kFolder) return u"it is a folder";
+  return std::nullopt;
+}
+
 std::optional<std::u16string> MakeWayForExport(platform::Files& files, std::u16string_view path) {
-  switch (files.Inspect(path)) {
-    case platform::PathKind::kMissing:
-      return std::nullopt;
-    case platform::PathKind::kReparsePoint:
-      return u"it is a reparse point";
-    case platform::PathKind::kFolder:
-      return u"it is a folder";
-    case platform::PathKind::kFile:
-      break;
-  }
+  const platform::PathKind kind = files.Inspect(path);
+  if (kind == platform::PathKind::kMissing) return std::nullopt;
+  if (auto refused = NoPlainFile(kind)) return refused;
   // A read-only file stays: whoever made it so meant it to.
   if (const Status removed = files.Remove(path); !removed) {
     return WithCode(u"an earlier file cannot be removed", removed.code());

@@ -13,6 +13,10 @@
 
 namespace wifi {
 
+// Why a name of this kind is no place for an export: a folder or a reparse
+// point stands there. Nothing for a file or a missing name.
+std::optional<std::u16string> NoPlainFile(platform::PathKind kind);
+
 // Why `path` cannot take a fresh export, or nothing once it can.
 std::optional<std::u16string> MakeWayForExport(platform::Files& files, std::u16string_view path);
 

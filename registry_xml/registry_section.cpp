@@ -62,16 +62,8 @@ void AddNotWritten(ReportStream& report, std::u16string_view file, std::u16strin
 // and the element stays, as for any export of an absent key; a key that is
 // there and no file means the export could not be written.
 std::optional<std::u16string> EditorOutputProblem(platform::Port& port, const EditorExport& row) {
-  switch (port.files.Inspect(row.file)) {
-    case platform::PathKind::kFile:
-      return std::nullopt;
-    case platform::PathKind::kFolder:
-      return u"it is a folder";
-    case platform::PathKind::kReparsePoint:
-      return u"it is a reparse point";
-    case platform::PathKind::kMissing:
-      break;
-  }
+  const platform::PathKind kind = port.files.Inspect(row.file);
+  if (kind != platform::PathKind::kMissing) return NoPlainFile(kind);
   const std::u16string_view subkey = row.key.substr(row.key.find(u'\\') + 1);
   if (!platform::OpenKey(port.registry, platform::kLocalMachine, subkey, platform::kKeyRead)) return std::nullopt;
   return u"the registry editor wrote no file";
