@@ -1,6 +1,7 @@
 # minizip from the unpacked Debian source package, over the MinGW-w64 build
 # of zlib: its writer for ulhost's archive, its reader for the tests that
 # read one back; its Win32 file functions take wide paths.
+set(WIFI_MINIZIP_SOURCE_DIR "" CACHE PATH "Unpacked minizip source package")
 if(NOT WIFI_MINIZIP_SOURCE_DIR OR NOT EXISTS "${WIFI_MINIZIP_SOURCE_DIR}/zip.c")
   message(FATAL_ERROR "WIFI_MINIZIP_SOURCE_DIR must name the unpacked minizip source package (./run fetches it)")
 endif()
