@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The benchmarks of both trees under the given build root: the value order
-# natively, the registry export and a long watch under Wine.
+# The benchmarks under the given build root: the value order natively, from
+# the optimised tree build/bench; the registry export, the reports, a long
+# watch and the load and unload cycles under Wine, from the windows tree.
 set -euo pipefail
 BUILD="$1"
-echo "== value order, 10,000 names reversed and shuffled (native, optimised; min, median and max of 5 rounds)"
-"$BUILD/native/tests/bench/value_order_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+echo "== value order, 10,000 names reversed and shuffled (native, the bench tree; min, median and max of 5 rounds)"
+"$BUILD/bench/tests/bench/value_order_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 echo "== registry export under Wine"
 # The program and its registry server share one core, in a prefix of their
@@ -17,8 +18,14 @@ mkdir -p "$work"
 cpu=$(( $(nproc) - 1 ))
 (cd "$work" && taskset -c "$cpu" "$BUILD/windows/wine-run" "$BUILD/windows/tests/bench/registry_export_bench.exe")
 
-echo "== ordinary report under Wine"
-(cd "$work" && taskset -c "$cpu" "$BUILD/windows/wine-run" "$BUILD/windows/tests/bench/report_bench.exe")
+echo "== reports under Wine: the ordinary one, then 1, 5 and 20 adapters each seeing 10, 100 and 256 networks"
+# The token lets the program find its own process's page faults, which Wine
+# does not count, in /proc.
+scenarios="$work/report-scenarios"
+python3 "$(dirname "${BASH_SOURCE[0]}")/report_scenarios.py" "$(dirname "${BASH_SOURCE[0]}")/.." "$scenarios" >/dev/null
+(cd "$work" && WIFI_BENCH_TOKEN="report-bench-$$" taskset -c "$cpu" "$BUILD/windows/wine-run" \
+  "$BUILD/windows/tests/bench/report_bench.exe" \
+  $(for a in 1 5 20; do for n in 10 100 256; do printf 'Z:%s ' "$scenarios/report-${a}x$n.json" | tr / '\\'; done; done))
 
 echo "== ulhost watch under Wine, 10,000 samples at the shortest interval"
 # The scripted scenario, so that the samples carry events; the status lines

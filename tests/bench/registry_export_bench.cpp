@@ -254,6 +254,7 @@ void Print(const Tree& tree) {
 }  // namespace
 
 int main() {
+  std::printf("built: %s\n", WIFI_BENCH_BUILD);
   Port& port = wifi::platform::SystemPort();
   RegDeleteTreeW(HKEY_CURRENT_USER, kBenchKey);
   Tree trees[] = {{"Single", {}, {}}, {"Double", {}, {}}, {"Deep", {}, {}}};

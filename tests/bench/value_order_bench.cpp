@@ -89,4 +89,14 @@ BENCHMARK(OrderShuffledEqualNames)
     ->ComputeStatistics("min", Least)
     ->ComputeStatistics("max", Most);
 
-BENCHMARK_MAIN();
+// The context names how this program was built. Debian's Google Benchmark
+// library is built without NDEBUG, so it warns of a DEBUG build: of the
+// library's own loop, not of the code timed.
+int main(int argc, char** argv) {
+  benchmark::AddCustomContext("built", WIFI_BENCH_BUILD);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

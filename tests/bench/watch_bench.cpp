@@ -73,6 +73,7 @@ std::wstring Beside(const wchar_t* relative) {
 }  // namespace
 
 int main() {
+  std::printf("built: %s\n", WIFI_BENCH_BUILD);
   const std::wstring demo = Beside(L"..\\..\\demo\\");
   // The provider finds the simulated library where ulhost finds it.
   SetDllDirectoryW(demo.c_str());
