@@ -21,6 +21,15 @@ namespace {
 
 constexpr std::u16string_view kNotFound = u"Tavik Installation Path NOT found";
 
+// The last report's text, kept for its capacity: the next report, of this
+// provider or a later one, writes into it, so that a steady series of large
+// reports allocates and touches no new memory. The module keeps it rather
+// than the provider, so that it goes when the library is unloaded, also
+// after a host that never called Uninitialize left its provider behind. A
+// report made inside another one (from the host's callback) finds it empty
+// and makes its own.
+std::u16string reportStorage;
+
 // Every path the report forms must fit the 260-character buffers; one that
 // does not is left out rather than cut.
 bool Fits(std::u16string_view path) { return path.size() < kPathCapacity; }
@@ -63,7 +72,7 @@ std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length
   NotifyHost(kReportStarted);
 
   auto& resources = port().resources;
-  ReportStream report(LoadDelimiters(resources, moduleHandle));
+  ReportStream report(LoadDelimiters(resources, moduleHandle), std::exchange(reportStorage, {}));
   const std::u16string root = resources.LoadText(moduleHandle, IDS_ROOT_NAME, kPathCapacity);
   const TagDelimiters& tags = report.delimiters();
   report.Append(tags.open + root + tags.end);
@@ -135,6 +144,7 @@ std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length
     result = kResultSuccess;
   }
   *length = needed;
+  reportStorage = std::move(report).TakeText();
   return result;
 }
 

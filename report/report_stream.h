@@ -18,10 +18,17 @@ struct TagDelimiters {
 
 class ReportStream {
  public:
-  explicit ReportStream(TagDelimiters delimiters = {}) : delimiters_(std::move(delimiters)) {}
+  // The text grows in `storage`, emptied first: a caller that hands each
+  // report's storage on to the next (TakeText) keeps its capacity, so that
+  // a series of large reports allocates and touches no new memory.
+  explicit ReportStream(TagDelimiters delimiters = {}, std::u16string storage = {})
+      : delimiters_(std::move(delimiters)), text_(std::move(storage)) {
+    text_.clear();
+  }
 
   const TagDelimiters& delimiters() const { return delimiters_; }
   const std::u16string& text() const { return text_; }
+  std::u16string TakeText() && { return std::move(text_); }
 
   // Markup, as it stands.
   void Append(std::u16string_view text) { text_.append(text); }

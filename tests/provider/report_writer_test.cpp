@@ -1,6 +1,9 @@
 // The report frame: its order, file elements, notifications and hand-back.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "provider/wifi_provider.h"
@@ -246,6 +249,35 @@ TEST_F(ReportWriterTest, LengthRuleCopiesOnlyWhenTheZeroFits) {
   EXPECT_EQ(length, n);
   EXPECT_EQ(Narrow(std::u16string(buffer.data(), n)), expected);
   EXPECT_EQ(buffer[n], 0);
+}
+
+// Each report is written into the storage of the one before: nothing of a
+// longer earlier report stays behind, and a report the host asks for from
+// its callback, inside another, leaves the outer one whole.
+TEST_F(ReportWriterTest, EveryReportStandsAloneThoughTheyShareStorage) {
+  const std::string bare = Report();
+  std::vector<std::u16string>& errors = Peer(provider()).errorList;
+  const std::vector<std::u16string> ownErrors = errors;
+  errors.insert(errors.end(), 500, u"an error of some length");
+  EXPECT_GT(Report().size(), bare.size() + 10000);
+  errors = ownErrors;
+  EXPECT_EQ(Report(), bare);
+
+  // The host asks from its first notification.
+  struct NestedReport final : IProviderCallback {
+    std::function<std::string()> report;
+    std::string nested;
+    std::uint32_t Notify(ProviderNotification* /*notification*/) override {
+      if (report) nested = std::exchange(report, nullptr)();
+      return 0;
+    }
+  } callback;
+  callback.report = [this] { return Report(); };
+  Peer(provider()).callback = &callback;
+  EXPECT_EQ(Report(), bare);
+  EXPECT_EQ(callback.nested, bare);
+  Peer(provider()).callback = nullptr;
+  EXPECT_EQ(Report(), bare);
 }
 
 TEST_F(ReportWriterTest, NullBufferOrLengthIsHarmless) {

@@ -55,5 +55,22 @@ TEST(ReportStreamTest, MarkupIsAppendedAsItStands) {
   EXPECT_EQ(report.text(), u"<A x=\"1\">&lt;&amp;&gt;</A>");
 }
 
+// A report written into the storage of an earlier one starts empty and
+// grows in the same memory while it fits.
+TEST(ReportStreamTest, StorageHandedOnIsEmptiedAndKept) {
+  ReportStream first;
+  first.Append(std::u16string(100000, u'a'));
+  std::u16string storage = std::move(first).TakeText();
+  EXPECT_EQ(storage, std::u16string(100000, u'a'));
+  const char16_t* memory = storage.data();
+
+  ReportStream second({}, std::move(storage));
+  EXPECT_EQ(second.text(), u"");
+  second.StartTag(u"E");
+  second.Append(std::u16string(90000, u'b'));
+  EXPECT_EQ(second.text(), u"<E>" + std::u16string(90000, u'b'));
+  EXPECT_EQ(second.text().data(), memory) << "grew into new memory";
+}
+
 }  // namespace
 }  // namespace wifi
