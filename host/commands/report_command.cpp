@@ -27,9 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Room for a report when the configuration gives no estimate.
-constexpr std::uint64_t kDefaultEstimate = 64 * 1024;
-
 std::string Shown(const fs::path& path) { return wifi::Utf16ToUtf8(path.u16string()); }
 
 std::string XmlDocument(std::u16string_view report) {
@@ -187,9 +184,7 @@ int RunReport(const Options& options) {
     {
       const TempFolderForReport temp(genreg != nullptr && wifi::DecimalToInt(genreg->value) != 0);
       try {
-        report = CollectReport(provider, loaded.info.estimatedReportSize > 0
-                                             ? static_cast<std::uint64_t>(loaded.info.estimatedReportSize)
-                                             : kDefaultEstimate);
+        report = ReportBuffer(loaded.info.estimatedReportSize).Collect(provider);
         progress.Finish();
         run.calls = report.calls;
         run.haveReport = true;

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -25,8 +24,6 @@ namespace fs = std::filesystem;
 // The adapter sections a link needs; every other section, the registry
 // section and the installation information stay off.
 const std::set<std::u16string_view> kLinkSections = {u"GCI", u"GSP", u"TXRXSTAT", u"ASSOCSTAT", u"SCANLIST"};
-
-constexpr std::uint64_t kDefaultEstimate = 64 * 1024;
 
 // Whole 100-nanosecond units of the system's time.
 std::uint64_t SystemTimeNow() {
@@ -90,9 +87,8 @@ int Watch(const Options& options, WatchClock& clock) {
 
   const ProviderLibrary& provider = loaded.session.provider();
   provider.SetCapabilities(loaded.capabilities.Text().c_str());
-  // Room for the last report and some: one call per tick, not two.
-  std::uint64_t room = loaded.info.estimatedReportSize > 0 ? static_cast<std::uint64_t>(loaded.info.estimatedReportSize)
-                                                           : kDefaultEstimate;
+  // One buffer for every tick, as large as the largest report asked for.
+  ReportBuffer reports(loaded.info.estimatedReportSize);
   TickOutcome ticks;
   std::uint64_t taken = 0;
   std::string failure;
@@ -101,8 +97,7 @@ int Watch(const Options& options, WatchClock& clock) {
         clock, origin,
         [&](std::uint64_t tick) {
           const Span at = clock.Now() - origin;
-          const CollectedReport report = CollectReport(provider, room);
-          room = std::max<std::uint64_t>(room, report.text.size() + report.text.size() / 4 + 1024);
+          const CollectedReport report = reports.Collect(provider);
           const SampleTime when{tick, std::chrono::duration<double>(at).count(), utcAt(at)};
           lines.Show(recorder.Record(when, report.text), ++taken, clock.Now() - origin);
         },

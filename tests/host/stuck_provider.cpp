@@ -2,14 +2,17 @@
 // GenerateReport always asks for a buffer no larger than the one it got.
 // Built once with every ordinal and once without RegisterCallbacks; once
 // as a provider whose report is always the same ill-formed text, which the
-// real provider never writes; and once as a slow one, whose report call
-// writes a registry export into TEMP and takes seconds to hand it over.
+// real provider never writes; a slow one, whose report call writes a
+// registry export into TEMP and takes seconds to hand it over; and one whose
+// report is larger than ulhost's first buffer.
 #ifdef WIFI_SLOW_REPORT
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -24,6 +27,12 @@ constexpr char16_t kReport[] =
 #ifdef WIFI_SLOW_REPORT
 constexpr char16_t kReport[] =
     u"<WiFiProvider>\n<RC_FILE_TAG CLEANUP=\"1\">TEMP\\RegOutput_Slow.txt</RC_FILE_TAG>\n</WiFiProvider>\n";
+#endif
+#ifdef WIFI_LARGE_REPORT
+// Some five million characters, most of them in a comment.
+constexpr char16_t kHead[] = u"<WiFiProvider>\n<NoAdapter/>\n<!--";
+constexpr char16_t kTail[] = u"-->\n</WiFiProvider>\n";
+constexpr std::size_t kFill = 5'000'000;
 #endif
 
 void CopyOut(const char16_t* text, std::size_t units, char16_t* buffer, std::uint64_t* length) {
@@ -58,6 +67,19 @@ std::uint32_t GenerateReport(std::uint32_t, char16_t* buffer, std::uint64_t* len
   }
   if (length != nullptr) *length = units - 1;
   return 1;
+#elif defined(WIFI_LARGE_REPORT)
+  constexpr std::size_t head = std::size(kHead) - 1, tail = std::size(kTail) - 1;
+  constexpr std::size_t units = head + kFill + tail;
+  if (length == nullptr) return 1;
+  if (buffer == nullptr || *length <= units) {
+    *length = units;
+    return 1;
+  }
+  std::copy_n(kHead, head, buffer);
+  std::fill_n(buffer + head, kFill, u'x');
+  std::copy_n(kTail, tail + 1, buffer + head + kFill);
+  *length = units;
+  return 0;
 #else
   (void)buffer;
   *length = 0;

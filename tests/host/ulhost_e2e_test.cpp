@@ -532,17 +532,30 @@ TEST_F(UlhostE2E, AKeyFileMakesBundlesCorrelate) {
             std::string::npos);
 }
 
-TEST_F(UlhostE2E, OneReportCallWhenTheEstimateSufficesTwoWhenItIsTooSmall) {
+// The first buffer holds several megabytes whatever the estimate: one call
+// for an ordinary report; a larger one still grows the buffer.
+TEST_F(UlhostE2E, OneReportCallUpToSeveralMegabytesThenTwo) {
   const struct {
+    const char* label;
     int estimate;
+    const wchar_t* provider;  // the real one when null
     const char* calls;
-  } cases[] = {{1000000, "1 GenerateReport call\n"}, {10, "2 GenerateReport calls\n"}};
+    std::size_t reportBytes;  // at least
+  } cases[] = {
+      {"estimate far too small", 10, nullptr, "1 GenerateReport call\n", 1000},
+      {"estimate large", 1000000, nullptr, "1 GenerateReport call\n", 1000},
+      {"report beyond the first buffer", 10, L"tests\\host\\large_provider.dll", "2 GenerateReport calls\n", 5000000}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.estimate);
+    SCOPED_TRACE(c.label);
     work.WriteFile(L"config.xml", Utf16Bytes(Config(c.estimate, 0)));
-    const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")});
+    std::vector<std::wstring> arguments{L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")};
+    if (c.provider != nullptr) arguments.insert(arguments.end(), {L"--provider", BinaryPath(c.provider)});
+    const Outcome run = Ulhost(arguments);
     EXPECT_EQ(run.exitCode, 0u) << run.output;
     EXPECT_NE(ReadFileBytes(In(L"out\\summary.txt")).find(c.calls), std::string::npos) << run.output;
+    const std::string report = ReadFileBytes(In(L"out\\report.xml"));
+    EXPECT_GE(report.size(), c.reportBytes);
+    EXPECT_NE(report.find("</WiFiProvider>"), std::string::npos);
   }
 }
 
