@@ -42,6 +42,9 @@ std::u16string Wide(std::string_view text) {
 }
 
 FakeKey& FakeRegistry::AddKey(std::u16string_view path) {
+  // A key that exists has every key above it: one look-up instead of one per
+  // level, which a value set in a deep key would pay again for each value.
+  if (FakeKey* existing = Find(path)) return *existing;
   std::u16string soFar;
   FakeKey* parent = nullptr;
   std::size_t start = 0;
