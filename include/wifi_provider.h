@@ -67,10 +67,10 @@ typedef enum NotificationKind {
 /* Built on the provider's stack for one Notify call. data is freed as soon
  * as Notify returns: copy what is to be kept. */
 typedef struct ProviderNotification {
-  uint32_t kind;        /* a NotificationKind */
-  uint32_t padding;     /* not written */
-  const wchar_t* data;  /* zero-terminated, or null */
-  uint64_t size;        /* bytes of data, its zero included; 0 without data */
+  uint32_t kind;       /* a NotificationKind */
+  uint32_t padding;    /* not written */
+  const wchar_t* data; /* zero-terminated, or null */
+  uint64_t size;       /* bytes of data, its zero included; 0 without data */
 } ProviderNotification;
 
 /* The host's callback object. The provider calls only the first operation

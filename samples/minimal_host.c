@@ -10,11 +10,11 @@
  * usage. Built with any C11 compiler for x64 Windows, for example
  *   x86_64-w64-mingw32-gcc -municode -Iinclude samples/minimal_host.c -o minimal_host.exe
  *   cl /std:c11 /Iinclude samples\minimal_host.c */
+#include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
-#include <windows.h>
 
 #include "wifi_provider.h"
 

@@ -29,8 +29,9 @@ struct RedactionNote {
 struct BundleRun {
   std::u16string providerName;
   std::u16string providerPath;
-  std::string started;     // UTC, as people read it
-  std::string startedIso;  // the same, as machines read it: 2026-12-23T09:14:02Z
+  std::string providerVersion;  // the DLL's file version; empty without one
+  std::string started;          // UTC, as people read it
+  std::string startedIso;       // the same, as machines read it: 2026-12-23T09:14:02Z
   double seconds = 0;
   int calls = 0;
   bool haveReport = false;

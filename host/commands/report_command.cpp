@@ -174,6 +174,7 @@ int RunReport(const Options& options) {
   BundleRun run;
   run.providerName = loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName;
   run.providerPath = ProviderPath(options.session).u16string();
+  run.providerVersion = loaded.session.provider().FileVersion();
   MarkStart(run);
   try {
     interruption.Check();

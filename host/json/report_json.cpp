@@ -244,7 +244,10 @@ std::string ReportJson(const BundleRun& run) {
   const json document = {
       {"schema", kReportJsonSchema},
       {"tool", {{"name", "ulhost"}, {"version", WIFI_VERSION}}},
-      {"provider", {{"name", Text(run.providerName)}, {"path", Text(run.providerPath)}}},
+      {"provider",
+       {{"name", Text(run.providerName)},
+        {"path", Text(run.providerPath)},
+        {"version", run.providerVersion.empty() ? json(nullptr) : json(run.providerVersion)}}},
       {"collectedAt", run.startedIso},
       {"collectionSeconds", run.seconds},
       {"reportCalls", run.calls},

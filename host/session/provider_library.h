@@ -35,6 +35,9 @@ class ProviderLibrary {
   std::uint32_t GetProviderInfo(char16_t* buffer, std::uint64_t* length) const {
     return getProviderInfo_(buffer, length);
   }
+  // The FILEVERSION of the DLL's version resource, "1.0.0.214", or empty
+  // when it has none.
+  std::string FileVersion() const;
 
  private:
   template <class Function>

@@ -257,6 +257,15 @@ TEST_F(UlhostE2E, VersionIsTheProvidersProductVersion) {
   }
 }
 
+TEST_F(UlhostE2E, ReportJsonNamesTheLoadedProvidersVersion) {
+  const VersionResource provider = ReadVersionResource(ProviderPath());
+  const Outcome report = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out")});
+  ASSERT_EQ(report.exitCode, 0u) << report.output;
+  const auto json = nlohmann::json::parse(ReadFileBytes(In(L"out\\report.json")));
+  EXPECT_EQ(json["provider"]["version"], provider.fixedFile);
+  EXPECT_EQ(json["tool"]["version"], provider.fixedFile);
+}
+
 TEST_F(UlhostE2E, ProviderAndMachineFailuresExitWithOne) {
   work.WriteFile(L"blocker", "a file where the output folder should go");
   const std::wstring config = In(L"config.xml");

@@ -27,4 +27,5 @@ static_assert(sizeof(*ProviderNotification::data) == sizeof(*wifi::ProviderNotif
 // Both callbacks are one table pointer whose first entry is Notify.
 static_assert(sizeof(IProviderCallback) == sizeof(wifi::IProviderCallback));
 static_assert(std::is_polymorphic_v<IProviderCallback> && std::is_abstract_v<IProviderCallback>);
-static_assert(std::is_same_v<decltype(&IProviderCallback::Notify), std::uint32_t (IProviderCallback::*)(ProviderNotification*)>);
+static_assert(
+    std::is_same_v<decltype(&IProviderCallback::Notify), std::uint32_t (IProviderCallback::*)(ProviderNotification*)>);
