@@ -3,12 +3,12 @@
 #   <dist>/WiFiProvider-VERSION/            WiFiProvider.dll, ulhost.exe, the sample
 #       configuration, ULHOST.txt, LICENSE.txt, THIRD-PARTY-NOTICES.txt, the
 #       integration kit (include/, samples/, docs/), SHA256SUMS
-#   <dist>/WiFiProvider-VERSION-symbols/    the debug files of every binary, SHA256SUMS
+#   <dist>/WiFiProvider-VERSION-symbols/    the PDB of every binary, SHA256SUMS
 #   <dist>/WiFiProvider-VERSION-simulator/  the simulated SolviApi.dll, a test tool
 #   <dist>/NAME.zip                         each of the three folders
 #   <dist>/SHA256SUMS                       the three archives
-# Each binary is stripped and names its debug file in .gnu_debuglink, so that
-# a debugger finds the file from the symbols archive beside it. The bytes
+# Each binary carries no debug information, only its CodeView record, which
+# names its PDB in the symbols archive by file name and GUID. The bytes
 # depend on the commit alone: no link time, every file and archive member
 # dated SOURCE_DATE_EPOCH (by default the commit's time), archives in name
 # order. --sign signs every binary with Authenticode (SHA-256) before the
@@ -42,26 +42,23 @@ if [ -n "$SIGN" ]; then
 fi
 
 export LC_ALL=C TZ=UTC
-cached() { sed -n "s/^$1:[A-Z]*=//p" "$TREE/CMakeCache.txt"; }
-OBJCOPY="$(cached CMAKE_OBJCOPY)"
 VERSION="$(sed -n 's/^#define WIFI_VERSION "\(.*\)"$/\1/p' "$TREE/version/wifi_version.h" 2>/dev/null || true)"
-[ -n "$VERSION" ] && [ -x "$OBJCOPY" ] || { echo "package: $TREE is not a built Windows tree" >&2; exit 1; }
+[ -n "$VERSION" ] || { echo "package: $TREE is not a built Windows tree" >&2; exit 1; }
 NAME="WiFiProvider-$VERSION"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH="$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || echo 315532800)"
 fi
 # A zip archive cannot date a file before 1980.
 [ "$SOURCE_DATE_EPOCH" -ge 315532800 ] || SOURCE_DATE_EPOCH=315532800
-# objcopy dates the stripped binaries' headers by it, too.
-export SOURCE_DATE_EPOCH
 
-# ship BINARY FOLDER: the binary stripped into FOLDER, its debug file into the
-# symbols folder.
+# ship BINARY FOLDER: the binary into FOLDER without the DWARF sections the
+# runtime's objects bring, its PDB into the symbols folder. The sections
+# follow everything the image maps, so the PDB still describes it.
 ship() {
-  local name
-  name="$(basename "$1")"
-  "$OBJCOPY" --only-keep-debug "$1" "$SYMBOLS/$name.debug"
-  (cd "$SYMBOLS" && "$OBJCOPY" --strip-all --add-gnu-debuglink="$name.debug" "$1" "$2/$name")
+  local pdb="${1%.*}.pdb"
+  [ -f "$pdb" ] || { echo "package: $1 has no PDB beside it" >&2; exit 1; }
+  llvm-objcopy-14 --strip-debug "$1" "$2/$(basename "$1")"
+  cp "$pdb" "$SYMBOLS/"
 }
 
 # sign BINARY: signed in place.
@@ -96,7 +93,7 @@ for folder in "$RELEASE" "$SYMBOLS" "$SIMULATOR"; do
 done
 rm -f "$DIST/SHA256SUMS"
 
-ship "$TREE/demo/WiFiProvider.dll" "$RELEASE"
+ship "$TREE/provider/WiFiProvider.dll" "$RELEASE"
 ship "$TREE/demo/ulhost.exe" "$RELEASE"
 ship "$TREE/sim/full/SolviApi.dll" "$SIMULATOR"
 for binary in "$RELEASE/WiFiProvider.dll" "$RELEASE/ulhost.exe" "$SIMULATOR/SolviApi.dll"; do
@@ -118,9 +115,9 @@ cp "$ROOT/docs/integration.md" "$ROOT/docs/report.xsd" "$ROOT/docs/report-json.m
 for folder in "$RELEASE" "$SIMULATOR"; do
   text "$ROOT/LICENSE" "$folder/LICENSE.txt"
 done
-"$ROOT/tools/third_party_notices.sh" "$TREE" "$RELEASE/THIRD-PARTY-NOTICES.txt" "WiFiProvider $VERSION" \
+"$ROOT/tools/third_party_notices.sh" "$TREE" "$SYMBOLS" "$RELEASE/THIRD-PARTY-NOTICES.txt" "WiFiProvider $VERSION" \
   "$RELEASE/WiFiProvider.dll" "$RELEASE/ulhost.exe"
-"$ROOT/tools/third_party_notices.sh" "$TREE" "$SIMULATOR/THIRD-PARTY-NOTICES.txt" "WiFiProvider $VERSION simulator" \
+"$ROOT/tools/third_party_notices.sh" "$TREE" "$SYMBOLS" "$SIMULATOR/THIRD-PARTY-NOTICES.txt" "WiFiProvider $VERSION simulator" \
   "$SIMULATOR/SolviApi.dll"
 
 for folder in "$RELEASE" "$SYMBOLS" "$SIMULATOR"; do

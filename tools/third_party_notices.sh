@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # THIRD-PARTY-NOTICES.txt for shipped binaries: which components each one
-# holds, found in its link map (the build writes them into link-maps/) and its
-# text, by the table tools/third_party.tsv; then each component's version and
-# licence, the Debian package's own copyright file in full. Windows line ends.
-# Fails on an archive member the table does not claim, so that nothing linked
-# goes out unnamed.
-#   tools/third_party_notices.sh <windows build tree> <output> <title> BINARY...
+# holds, found in the modules its PDB lists (every object file linked, with
+# the archive it came from) and in its text, by the table
+# tools/third_party.tsv; then each component's version and licence, the
+# Debian package's own copyright file in full. Windows line ends. Fails on an
+# archive that the table does not claim, so that nothing linked goes out
+# unnamed.
+#   tools/third_party_notices.sh <windows build tree> <PDB folder> <output> <title> BINARY...
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TREE="${1:?usage: tools/third_party_notices.sh <windows build tree> <output> <title> BINARY...}"
-OUTPUT="${2:?}" TITLE="${3:?}"
-shift 3
+TREE="${1:?usage: tools/third_party_notices.sh <windows build tree> <PDB folder> <output> <title> BINARY...}"
+PDBS="${2:?}" OUTPUT="${3:?}" TITLE="${4:?}"
+shift 4
 TABLE="${WIFI_THIRD_PARTY_TABLE:-$ROOT/tools/third_party.tsv}"
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$TREE/CMakeCache.txt"; }
 
@@ -21,13 +22,17 @@ while IFS=$'\t' read -r component package proof; do
   components+=("$component") packages+=("$package") evidence+=("$proof")
 done <"$TABLE"
 
-# The archives whose members a link map names, GNU ld's and lld's forms alike.
-linked_archives() { grep -oE '[^ ():]+\.a\(' "$1" | sed 's/($//' | sort -u; }
+# The archives a PDB's modules came from.
+linked_archives() {
+  llvm-pdbutil-14 dump -modules "$1" >"$OUTPUT.modules"
+  sed -n 's/^ *Obj: `\(.*\.a\)`:.*$/\1/p' "$OUTPUT.modules" | sort -u
+  rm "$OUTPUT.modules"
+}
 
 # holds BINARY: the components of BINARY, one a line, in table order.
 holds() {
-  local binary="$1" map="$TREE/link-maps/$(basename "$1").map" archive i claimed
-  [ -f "$map" ] || { echo "notices: no link map $map" >&2; return 1; }
+  local binary="$1" pdb="$PDBS/$(basename "${1%.*}").pdb" archive i claimed
+  [ -f "$pdb" ] || { echo "notices: no PDB $pdb" >&2; return 1; }
   local -A found=()
   while read -r archive; do
     claimed=""
@@ -37,7 +42,7 @@ holds() {
     done
     [ -n "$claimed" ] || { echo "notices: $(basename "$binary") links $archive, which $TABLE does not name" >&2; return 1; }
     found[$claimed]=1
-  done < <(linked_archives "$map")
+  done < <(linked_archives "$pdb")
   for i in "${!components[@]}"; do
     [[ "${evidence[$i]}" == strings:* ]] && grep -qaF -- "${evidence[$i]#strings:}" "$binary" && found[$i]=1
   done

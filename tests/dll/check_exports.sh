@@ -10,21 +10,21 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 echo "$dump" | grep -q "^Name 		*[0-9a-f]* WiFiProvider.dll$" || fail "export directory name"
 
+# The table lists each name with its ordinal less the ordinal base.
+base="$(echo "$dump" | sed -n 's/^Ordinal Base\t*//p')"
 exports="$(echo "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -E '^\s+\[' |
-  sed -E 's/^\s+\[\s*([0-9]+)\] (.*)$/\2 \1/' | sort)"
-# The table lists each name with its ordinal less the base of 1.
-expected="EnumCapabilities 7
-GenerateReport 5
-GetProviderInfo 9
-Initialize 0
-RegisterCallbacks 2
-SetCapabilities 8
-StartLogging 3
-StopLogging 4
-Uninitialize 6"
-[ "$exports" = "$expected" ] || fail "exports by ordinal:
+  sed -E 's/^\s+\[\s*([0-9]+)\] (.*)$/\2 \1/' | awk -v base="$base" '{ print $1, $2 + base }' | sort)"
+expected="EnumCapabilities 8
+GenerateReport 6
+GetProviderInfo 10
+Initialize 1
+RegisterCallbacks 3
+SetCapabilities 9
+StartLogging 4
+StopLogging 5
+Uninitialize 7"
+[ "$exports" = "$expected" ] || fail "exports by ordinal (base $base):
 $exports"
-echo "$dump" | grep -q "Ordinal Base 			1" || fail "ordinal base"
 
 imports="$(echo "$dump" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)"
 for import in $imports; do

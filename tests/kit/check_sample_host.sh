@@ -20,8 +20,10 @@ windows_path() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }
 # is GetProviderInfo's.
 header="$(sed -n 's/^#define WIFI_ORDINAL_\([A-Z_]*\) \([0-9]*\)$/\1 \2/p' "$ROOT/include/wifi_provider.h" |
   awk '{ n = split(tolower($1), w, "_"); name = ""; for (i = 1; i <= n; i++) name = name toupper(substr(w[i], 1, 1)) substr(w[i], 2); print name, $2 }' | sort)"
-exports="$(x86_64-w64-mingw32-objdump -p "$DLL" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -E '^\s+\[' |
-  sed -E 's/^\s+\[\s*([0-9]+)\] (.*)$/\2 \1/' | awk '{ print $1, $2 + 1 }' | sort)"
+dump="$(x86_64-w64-mingw32-objdump -p "$DLL")"
+base="$(echo "$dump" | sed -n 's/^Ordinal Base\t*//p')"
+exports="$(echo "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -E '^\s+\[' |
+  sed -E 's/^\s+\[\s*([0-9]+)\] (.*)$/\2 \1/' | awk -v base="$base" '{ print $1, $2 + base }' | sort)"
 [ "$(echo "$header" | wc -l)" = 9 ] && [ "$header" = "$exports" ] || fail "the header's ordinals:
 $header
 the library's exports:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tools/package.sh on this tree's binaries: the release folder holds what an
 # integrator ships and nothing else, each binary needs only system libraries,
-# is stripped and finds its debug file in the symbols folder by name and
-# checksum, the notices name exactly what each binary holds with each
+# carries no debug information and names its PDB in the symbols folder by
+# its CodeView record, dbghelp under Wine finds an export's name and source
+# line through that PDB, the notices name exactly what each binary holds with each
 # component's licence in full, the checksums and archives hold the folders as
 # they are, a second run gives the same bytes, and the stripped library keeps
 # its outside.
@@ -10,8 +11,7 @@
 set -euo pipefail
 
 ROOT="$1" TREE="$2" WORK="$3"
-OBJCOPY="$(sed -n 's/^CMAKE_OBJCOPY:[A-Z]*=//p' "$TREE/CMakeCache.txt")"
-OBJDUMP="${OBJCOPY%objcopy}objdump"
+OBJDUMP=x86_64-w64-mingw32-objdump
 VERSION="$(sed -n 's/^#define WIFI_VERSION "\(.*\)"$/\1/p' "$TREE/version/wifi_version.h")"
 EPOCH="$(git -C "$ROOT" log -1 --format=%ct)"
 fail() { echo "FAIL: $*"; exit 1; }
@@ -27,7 +27,7 @@ release="WiFiProvider-$VERSION" symbols="WiFiProvider-$VERSION-symbols" simulato
 
 [ "$(listing "$release")" = "LICENSE.txt SHA256SUMS THIRD-PARTY-NOTICES.txt ULHOST.txt WiFiProvider.dll WiFiProvider.xml docs/integration.md docs/report-json.md docs/report.xsd include/wifi_provider.h samples/minimal_host.c ulhost.exe " ] ||
   fail "release folder holds: $(listing "$release")"
-[ "$(listing "$symbols")" = "SHA256SUMS SolviApi.dll.debug WiFiProvider.dll.debug ulhost.exe.debug " ] ||
+[ "$(listing "$symbols")" = "SHA256SUMS SolviApi.pdb WiFiProvider.pdb ulhost.pdb " ] ||
   fail "symbols folder holds: $(listing "$symbols")"
 [ "$(listing "$simulator")" = "LICENSE.txt SHA256SUMS SolviApi.dll THIRD-PARTY-NOTICES.txt " ] ||
   fail "simulator folder holds: $(listing "$simulator")"
@@ -43,31 +43,49 @@ for binary in "$release/WiFiProvider.dll" "$release/ulhost.exe" "$simulator/Solv
   done
   "$OBJDUMP" -h "$binary" >"$WORK/sections"
   ! grep -q ' \.debug_' "$WORK/sections" || fail "$binary keeps debug sections"
-  # Dated by the commit, not by the link: the same commit gives the same bytes.
-  [ "$(TZ=UTC "$OBJDUMP" -p "$binary" | sed -n 's/^Time\/Date\t\+//p')" = "$(TZ=UTC date -d "@$EPOCH" '+%a %b %e %H:%M:%S %Y')" ] ||
-    fail "$binary is not dated by the commit: $("$OBJDUMP" -p "$binary" | grep ^Time/Date)"
-  debug="$symbols/$(basename "$binary").debug"
-  "$OBJDUMP" -h "$debug" >"$WORK/sections"
-  grep -q ' \.debug_info ' "$WORK/sections" || fail "$debug holds no debug information"
-  # .gnu_debuglink: the file name, zero-padded to a multiple of four, then the
-  # file's CRC-32, which gzip's trailer also carries.
-  "$OBJCOPY" --dump-section .gnu_debuglink="$WORK/link" "$binary" "$WORK/scratch" || fail "$binary has no debug link"
-  printf '%s\0' "$(basename "$debug")" | cmp -s -n $(($(basename "$debug" | wc -c))) - "$WORK/link" ||
-    fail "$binary links to $(od -c "$WORK/link")"
-  [ "$(tail -c 4 "$WORK/link" | od -An -tx1)" = "$(gzip -c "$debug" | tail -c 8 | head -c 4 | od -An -tx1)" ] ||
-    fail "$binary's debug link checksum is not that of $debug"
+  # No link time: the same commit gives the same bytes.
+  [ "$(TZ=UTC "$OBJDUMP" -p "$binary" | sed -n 's/^Time\/Date\t\+//p')" = "Thu Jan  1 00:00:00 1970" ] ||
+    fail "$binary carries its link time: $("$OBJDUMP" -p "$binary" | grep ^Time/Date)"
+  # The CodeView record names the PDB beside it in the symbols folder by its
+  # file name alone, and that PDB's GUID and age.
+  pdb="$symbols/$(basename "${binary%.*}").pdb"
+  llvm-readobj-14 --coff-debug-directory "$binary" >"$WORK/codeview"
+  grep -q "Type: CodeView" "$WORK/codeview" || fail "$binary has no CodeView record"
+  grep -qx " *PDBFileName: $(basename "$pdb")" "$WORK/codeview" || fail "$binary names $(grep PDBFileName "$WORK/codeview")"
+  llvm-pdbutil-14 dump -summary "$pdb" >"$WORK/summary" || fail "$pdb does not read as a PDB"
+  grep -q "Has Debug Info: true" "$WORK/summary" || fail "$pdb holds no debug information"
+  # The record's GUID bytes are the PDB's GUID with its first three fields
+  # little-endian.
+  guid="$(sed -n 's/^ *GUID: {\(.*\)}$/\1/p' "$WORK/summary" | tr -d '-')"
+  bytes="$(sed -n 's/^ *PDBGUID: (\(.*\))$/\1/p' "$WORK/codeview" | tr -d ' ')"
+  swapped="${guid:6:2}${guid:4:2}${guid:2:2}${guid:0:2}${guid:10:2}${guid:8:2}${guid:14:2}${guid:12:2}${guid:16}"
+  [ -n "$guid" ] && [ "$bytes" = "$swapped" ] || fail "$binary's record ($bytes) is not its PDB's GUID ($guid)"
+  [ "$(sed -n 's/^ *PDBAge: //p' "$WORK/codeview")" = "$(sed -n 's/^ *Age: //p' "$WORK/summary")" ] ||
+    fail "$binary's record is not of its PDB's age"
 done
+
+# What a debugger does with a dump that shows the library: dbghelp loads the
+# shipped DLL with its PDB beside it and names an export and its line.
+mkdir "$WORK/debugger"
+cp "$release/WiFiProvider.dll" "$symbols/WiFiProvider.pdb" "$WORK/debugger/"
+windows_path() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }
+"$TREE/wine-run" "$TREE/tests/package/symbol_lookup.exe" "$(windows_path "$WORK/debugger/WiFiProvider.dll")" \
+  "$(windows_path "$WORK/debugger")" 6 GenerateReport >"$WORK/debugger.log" 2>&1 || fail "dbghelp: $(cat "$WORK/debugger.log")"
+grep -q '^GenerateReport+0 at .*provider\\exports\.cpp:[0-9][0-9]*' "$WORK/debugger.log" ||
+  grep -q '^GenerateReport+0 at .*provider/exports\.cpp:[0-9][0-9]*' "$WORK/debugger.log" ||
+  fail "dbghelp names no function and line in provider/exports.cpp: $(cat "$WORK/debugger.log")"
 
 # The notices name what each binary holds, as its own text and link map show
 # it, and give each component's licence as its Debian package states it.
 holds() {
-  local binary="$1" map="$TREE/link-maps/$(basename "$1").map" text="$WORK/strings"
+  local binary="$1" modules="$WORK/modules" text="$WORK/strings"
+  llvm-pdbutil-14 dump -modules "$symbols/$(basename "${1%.*}").pdb" >"$modules"
   strings -a "$binary" >"$text"
   grep -q 'expat: Accounting' "$text" && echo "Expat XML parser"
-  grep -q 'libwifi_minizip\.a(' "$map" && grep -q ' zip 1\.01 Copyright' "$text" && echo "minizip"
+  grep -q 'Obj: `.*/libwifi_minizip\.a`' "$modules" && grep -q ' zip 1\.01 Copyright' "$text" && echo "minizip"
   grep -q ' deflate [0-9.]* Copyright .* Jean-loup Gailly' "$text" && echo "zlib"
-  grep -q 'lib\(win\)\?pthread\.a(' "$map" && echo "winpthreads"
-  grep -q 'x86_64-w64-mingw32/lib/libmingwex\.a(' "$map" && echo "MinGW-w64 runtime"
+  grep -q 'Obj: `.*/lib\(win\)\?pthread\.a`' "$modules" && echo "winpthreads"
+  grep -q 'Obj: `.*x86_64-w64-mingw32/lib/libmingwex\.a`' "$modules" && echo "MinGW-w64 runtime"
   grep -q 'basic_string::' "$text" && echo "GCC runtime libraries (libgcc, libstdc++)"
   grep -qF '[json.exception.' "$text" && echo "JSON for Modern C++ (nlohmann/json)"
   return 0
@@ -90,7 +108,8 @@ but the binary holds
   ! echo "$notices" | grep -qi 'googletest\|gtest' || fail "$folder's notices name GoogleTest, which no shipped binary links"
 done
 for binary in "$release/WiFiProvider.dll" "$release/ulhost.exe" "$simulator/SolviApi.dll"; do
-  ! grep -q 'libgtest\|libgmock' "$TREE/link-maps/$(basename "$binary").map" || fail "$binary links GoogleTest"
+  llvm-pdbutil-14 dump -modules "$symbols/$(basename "${binary%.*}").pdb" >"$WORK/modules"
+  ! grep -q 'libgtest\|libgmock' "$WORK/modules" || fail "$binary links GoogleTest"
 done
 notices="$(tr -d '\r' <"$release/THIRD-PARTY-NOTICES.txt")"
 for licence in /usr/share/doc/libz-mingw-w64-dev/copyright /usr/share/doc/nlohmann-json3-dev/copyright \
@@ -107,7 +126,7 @@ cmp -s <(tr -d '\r' <"$release/LICENSE.txt") "$ROOT/LICENSE" || fail "LICENSE.tx
 
 # A table that does not claim a linked library stops the release.
 grep -v '^GCC runtime' "$ROOT/tools/third_party.tsv" >"$WORK/partial.tsv"
-if WIFI_THIRD_PARTY_TABLE="$WORK/partial.tsv" "$ROOT/tools/third_party_notices.sh" "$TREE" "$WORK/partial.txt" t \
+if WIFI_THIRD_PARTY_TABLE="$WORK/partial.tsv" "$ROOT/tools/third_party_notices.sh" "$TREE" "$symbols" "$WORK/partial.txt" t \
      "$release/WiFiProvider.dll" >"$WORK/partial.log" 2>&1; then
   fail "notices were made although the table does not name the GCC runtime"
 fi

@@ -8,8 +8,7 @@
 set -euo pipefail
 
 ROOT="$1" TREE="$2" WORK="$3"
-OBJDUMP="$(sed -n 's/^CMAKE_OBJCOPY:[A-Z]*=//p' "$TREE/CMakeCache.txt")"
-OBJDUMP="${OBJDUMP%objcopy}objdump"
+OBJDUMP=x86_64-w64-mingw32-objdump
 VERSION="$(sed -n 's/^#define WIFI_VERSION "\(.*\)"$/\1/p' "$TREE/version/wifi_version.h")"
 fail() { echo "FAIL: $*"; exit 1; }
 
