@@ -118,25 +118,29 @@ void Archive(const fs::path& folder, const std::vector<BundleFile>& files, Progr
 }
 
 // In a redacted bundle the texts ulhost adds (paths, a failure's message)
-// are redacted too; the rest comes from the redacted report and files.
-void FinishBundle(BundleRun& run, const fs::path& folder, BundleRedaction* redaction) {
+// are redacted too, once; the rest comes from the redacted report and files,
+// and ulhost's own words stay as they are.
+void FinishBundle(BundleRun& run, const fs::path& folder, BundleRedaction* redaction, bool pathsRedacted) {
   std::size_t leftOut = 0;
   for (const BundleFile& file : run.files) leftOut += file.leftOut ? 1 : 0;
+  fs::path shownFolder = folder;
   if (redaction != nullptr) {
+    if (!run.redaction) {
+      run.providerName = redaction->Text(run.providerName);
+      run.providerPath = redaction->Text(run.providerPath);
+      run.failure = wifi::Utf16ToUtf8(redaction->Text(AsText(run.failure)));
+      if (!pathsRedacted) {
+        for (BundleFile& file : run.files) file.original = redaction->Text(file.original);
+      }
+    }
     run.redaction = redaction->Note(leftOut);
-    run.providerName = redaction->Text(run.providerName);
-    run.providerPath = redaction->Text(run.providerPath);
-    run.failure = wifi::Utf16ToUtf8(redaction->Text(AsText(run.failure)));
-    // Collected files name their paths redacted already, unless collecting
-    // failed half-way; once more changes nothing.
-    for (BundleFile& file : run.files) file.original = redaction->Text(file.original);
+    shownFolder = fs::path(redaction->Text(folder.u16string()));
   }
   if (run.haveReport || !run.failure.empty()) {
     WriteWhole(folder / "report.html", RenderHtml(run));
     WriteWhole(folder / "report.json", ReportJson(run));
   }
-  std::string summary = SummaryText(run, folder);
-  if (redaction != nullptr) summary = wifi::Utf16ToUtf8(redaction->Text(AsText(summary)));
+  const std::string summary = SummaryText(run, shownFolder);
   WriteWhole(folder / "summary.txt", summary);
   Write(Stream::Out, summary);
 }
@@ -172,6 +176,7 @@ int RunReport(const Options& options) {
   WriteWhole(folder / "summary.txt", "Wi-Fi support bundle: INCOMPLETE: collection did not finish\n");
 
   BundleRun run;
+  bool pathsRedacted = false;
   run.providerName = loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName;
   run.providerPath = ProviderPath(options.session).u16string();
   run.providerVersion = loaded.session.provider().FileVersion();
@@ -198,13 +203,15 @@ int RunReport(const Options& options) {
         run.files = NamedFiles(run.document, run.report);
         interruption.Check();
         if (redacting != nullptr) {
-          run.report = redacting->Report(run.report, run.document);
+          redacting->Learn(run.report, run.document, run.files);
+          run.report = redacting->Report(run.report);
           document = XmlDocument(run.report);
           run.document = ReadReportDocument(document);
         }
         WriteWhole(folder / "report.xml", document);
         run.facts = run.document.root ? ReadFacts(*run.document.root) : ReadFactsFromText(run.report);
         CollectFiles(run.files, folder / "files", redacting, [&] { interruption.Check(); });
+        pathsRedacted = true;  // by CollectFiles, once it is done
         run.findings = FindFindings({run.document, run.report, run.files});
       } catch (const HostError& failure) {
         if (failure.code() == kExitInterrupted) RemoveProvidersOwn(run.files);
@@ -212,14 +219,14 @@ int RunReport(const Options& options) {
       }
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    FinishBundle(run, folder, redacting);
+    FinishBundle(run, folder, redacting, pathsRedacted);
     if (options.zip) Archive(folder, run.files, progress, interruption);
   } catch (const HostError& failure) {
     progress.Finish();
     run.failure = failure.what();
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     try {
-      FinishBundle(run, folder, redacting);
+      FinishBundle(run, folder, redacting, pathsRedacted);
     } catch (const HostError&) {
       // The folder already says "INCOMPLETE"; the first failure is the one to tell.
     }

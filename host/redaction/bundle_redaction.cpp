@@ -4,6 +4,7 @@
 
 #include "base/ascii_case.h"
 #include "base/utf8_text.h"
+#include "host/redaction/markup_redaction.h"
 #include "host/redaction/redaction_rules.h"
 #include "host/redaction/text_file.h"
 
@@ -17,8 +18,20 @@ std::u16string Variable(const wchar_t* name) {
   return std::u16string(reinterpret_cast<const char16_t*>(value), length);
 }
 
+std::u16string MachineValue(const wchar_t* name) {
+  wchar_t value[512];
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", name, RRF_RT_REG_SZ, nullptr,
+                   value, &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  return std::u16string(reinterpret_cast<const char16_t*>(value));
+}
+
 RedactionEnvironment Environment() {
-  return {Variable(L"USERNAME"), Variable(L"COMPUTERNAME"), Variable(L"USERDNSDOMAIN"), Variable(L"USERPROFILE")};
+  return {Variable(L"USERNAME"),      Variable(L"COMPUTERNAME"),
+          Variable(L"USERDNSDOMAIN"), Variable(L"USERPROFILE"),
+          Variable(L"USERDOMAIN"),    {MachineValue(L"RegisteredOwner"), MachineValue(L"RegisteredOrganization")}};
 }
 
 bool IsMarkup(const std::filesystem::path& path) {
@@ -31,15 +44,25 @@ bool IsMarkup(const std::filesystem::path& path) {
 BundleRedaction::BundleRedaction(const RedactionOptions& options)
     : keyFromFile_(options.keyFile.has_value()),
       hash_(options.keyFile ? CngHmac::WithKeyFile(*options.keyFile) : CngHmac::WithRandomKey()),
-      redactor_([this](std::string_view message) { return hash_(message); }, Environment()) {}
+      redactor_([this](std::string_view message) { return hash_(message); }, unicode_, Environment()) {}
 
-std::u16string BundleRedaction::Report(std::u16string_view report, const ReportDocument& document) {
+void BundleRedaction::Learn(std::u16string_view report, const ReportDocument& document,
+                            const std::vector<BundleFile>& files) {
   if (document.root) {
     redactor_.Learn(*document.root);
   } else {
     redactor_.LearnFromText(report);
   }
-  return RedactMarkup(redactor_, report);
+  redactor_.LearnFromFile(report);
+  for (const BundleFile& file : files) {
+    std::error_code error;
+    if (!file.original.empty() && std::filesystem::is_regular_file(file.original, error))
+      LearnFromTextFile(file.original, redactor_, ansi_);
+  }
+}
+
+std::u16string BundleRedaction::Report(std::u16string_view report) {
+  return RedactMarkup(redactor_, report, MarkupKind::Report);
 }
 
 std::u16string BundleRedaction::Text(std::u16string_view text) { return redactor_.Redact(text); }

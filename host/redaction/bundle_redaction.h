@@ -12,6 +12,7 @@
 #include "host/redaction/cng_hmac.h"
 #include "host/redaction/redaction_options.h"
 #include "host/redaction/redactor.h"
+#include "host/redaction/windows_unicode_text.h"
 
 namespace ulhost {
 
@@ -23,9 +24,12 @@ class BundleRedaction final : public FileRedaction {
   BundleRedaction(const BundleRedaction&) = delete;
   BundleRedaction& operator=(const BundleRedaction&) = delete;
 
-  // Learns from the report's typed elements, then redacts its character
-  // data, CDATA and attribute values: the markup stays well-formed.
-  std::u16string Report(std::u16string_view report, const ReportDocument& document);
+  // Learns from the report's typed elements and from every file it names
+  // (that can be read as text), before anything is redacted.
+  void Learn(std::u16string_view report, const ReportDocument& document, const std::vector<BundleFile>& files);
+  // The report's character data, CDATA, attribute values, comments and
+  // processing instructions redacted: the markup stays well-formed.
+  std::u16string Report(std::u16string_view report);
   std::u16string Text(std::u16string_view text) override;
   CopyOutcome Copy(const std::filesystem::path& source, const std::filesystem::path& target) override;
 
@@ -35,6 +39,7 @@ class BundleRedaction final : public FileRedaction {
   bool keyFromFile_;
   CngHmac hash_;
   AnsiCodePage ansi_;
+  WindowsUnicodeText unicode_;
   Redactor redactor_;
 };
 

@@ -1,9 +1,11 @@
 #include "host/redaction/redaction_rules.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
+#include <memory>
 
-#include "host/common/markup.h"
+#include "host/redaction/name_spellings.h"
 
 namespace ulhost {
 namespace {
@@ -18,7 +20,7 @@ int HexValue(char16_t c) {
 }
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 char16_t At(std::u16string_view text, std::size_t i) { return i < text.size() ? text[i] : u'\0'; }
-char16_t Before(std::u16string_view text, std::size_t i) { return i > 0 ? text[i - 1] : u'\0'; }
+char16_t Before(std::u16string_view text, std::size_t i) { return i > 0 && i <= text.size() ? text[i - 1] : u'\0'; }
 
 bool SameIgnoringCase(std::u16string_view text, std::size_t at, std::u16string_view name) {
   if (at + name.size() > text.size()) return false;
@@ -28,106 +30,280 @@ bool SameIgnoringCase(std::u16string_view text, std::size_t at, std::u16string_v
   return true;
 }
 
-// --- MAC addresses and BSSIDs -------------------------------------------
-// Three spellings: "00:1B:21:A0:05:3C" (or with "-"), "001B21A0053C" and
-// "001b.21a0.053c". A GUID's last group is twelve hex digits too; the "-"
-// before it keeps it out, as does any longer run of hex digits or groups.
+std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-struct MacForm {
-  std::size_t length;
-  std::size_t groupDigits;  // hex digits between separators; 12: none
-};
-constexpr MacForm kMacForms[] = {{17, 2}, {12, 12}, {14, 4}};
+// "ESC[0;32m": a terminal's colour code ends just before `at`.
+bool AfterColourCode(std::u16string_view text, std::size_t at) {
+  if (Before(text, at) != u'm') return false;
+  std::size_t i = at - 1;
+  while (i > 0 && (IsDigit(text[i - 1]) || text[i - 1] == u';')) --i;
+  return i >= 2 && text[i - 1] == u'[' && text[i - 2] == 0x1B;
+}
 
-bool MatchMac(std::u16string_view text, std::size_t at, const MacForm& form, std::array<std::uint8_t, 6>& mac,
-              char16_t& separator) {
-  if (at + form.length > text.size()) return false;
-  separator = u'\0';
-  std::size_t digits = 0;
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < form.length; ++i) {
-    const char16_t c = text[at + i];
-    const bool separatorPlace = form.groupDigits != 12 && (i + 1) % (form.groupDigits + 1) == 0;
-    if (separatorPlace) {
-      const bool allowed = form.groupDigits == 2 ? (c == u':' || c == u'-') : c == u'.';
-      if (!allowed || (separator != u'\0' && c != separator)) return false;
-      separator = c;
-    } else {
-      if (!IsHex(c)) return false;
-      value = value << 4 | static_cast<std::uint64_t>(HexValue(c));
-      ++digits;
+// --- Secrets -----------------------------------------------------------------
+// The values of fields that hold passwords, keys and tokens, wherever such a
+// field is written as name=value, name: value, "name"="value" or as JSON.
+
+constexpr std::u16string_view kSecretFields[] = {u"keymaterial", u"password", u"passwd", u"passphrase",
+                                                 u"psk",         u"secret",   u"token",  u"authorization"};
+
+bool IsSecretName(std::u16string_view name) {
+  const std::size_t colon = name.find(u':');  // a namespace prefix
+  if (colon != std::u16string_view::npos) name = name.substr(colon + 1);
+  for (const std::u16string_view field : kSecretFields) {
+    if (name.size() >= field.size() && SameIgnoringCase(name, name.size() - field.size(), field) &&
+        (name.size() == field.size() || !IsLetter(name[name.size() - field.size() - 1]) ||
+         (name[name.size() - field.size()] >= u'A' && name[name.size() - field.size()] <= u'Z'))) {
+      return true;
     }
   }
-  if (digits != 12) return false;
-  for (int i = 0; i < 6; ++i) mac[i] = static_cast<std::uint8_t>(value >> (40 - 8 * i));
-  return true;
+  return false;
 }
 
-bool MacBoundaries(std::u16string_view text, std::size_t start, std::size_t end, char16_t separator) {
-  const char16_t before = Before(text, start), after = At(text, end);
-  if (IsWordChar(before) || IsWordChar(after)) return false;
-  if (separator == u'\0') {
-    if (before == u'-' || before == u'{' || after == u'-' || after == u'}') return false;
-  } else if ((before == separator && IsHex(Before(text, start - 1))) ||
-             (after == separator && IsHex(At(text, end + 1)))) {
-    return false;
-  }
-  return true;
-}
-
-void FindMacs(Redactor& redactor, RedactedKind kind, std::u16string_view text, std::vector<Redaction>& out) {
+void FindSecrets(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (!IsHex(text[at]) || IsWordChar(Before(text, at))) continue;
-    for (const MacForm& form : kMacForms) {
-      std::array<std::uint8_t, 6> mac;
-      char16_t separator;
-      if (!MatchMac(text, at, form, mac, separator) || !MacBoundaries(text, at, at + form.length, separator)) continue;
-      const std::u16string_view original = text.substr(at, form.length);
-      // A bare run of twelve decimal digits or letters alone is a number or
-      // a word far more often than an address, unless the report named it.
-      if (separator == u'\0' && !redactor.IsLearnedMac(mac) &&
-          (std::none_of(original.begin(), original.end(), IsLetter) ||
-           std::none_of(original.begin(), original.end(), IsDigit))) {
+    const char16_t first = Lower(text[at]);
+    if (first != u'k' && first != u'p' && first != u's' && first != u't' && first != u'a') continue;
+    // A field of its own, or the last word of a longer name: wpa_psk,
+    // AccessToken.
+    const bool camel = text[at] >= u'A' && text[at] <= u'Z' && IsLetter(Before(text, at));
+    if ((IsLetter(Before(text, at)) && !camel) || IsDigit(Before(text, at))) continue;
+    std::u16string_view field;
+    for (const std::u16string_view candidate : kSecretFields) {
+      if (SameIgnoringCase(text, at, candidate) && !IsLetter(At(text, at + candidate.size())) &&
+          !IsDigit(At(text, at + candidate.size()))) {
+        field = candidate;
+        break;
+      }
+    }
+    if (field.empty()) continue;
+    std::size_t i = at + field.size();
+    if (At(text, i) == u'"' || At(text, i) == u'\'') ++i;
+    while (At(text, i) == u' ') ++i;
+    if (At(text, i) != u'=' && At(text, i) != u':') continue;
+    ++i;
+    while (At(text, i) == u' ') ++i;
+    std::size_t start = i, end;
+    const char16_t quote = At(text, i);
+    if (field == u"authorization") {
+      end = start;
+      while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+    } else if (quote == u'"' || quote == u'\'') {
+      start = i + 1;
+      end = start;
+      while (end < text.size() && text[end] != quote && text[end] != u'\r' && text[end] != u'\n') {
+        end += text[end] == u'\\' && end + 1 < text.size() ? 2 : 1;
+      }
+      end = std::min(end, text.size());
+    } else {
+      end = start;
+      while (end < text.size() && std::u16string_view(u" \t\r\n;,&<\"'").find(text[end]) == std::u16string_view::npos)
+        ++end;
+    }
+    if (end == start) continue;
+    out.push_back({start, end, u"[redacted]", RedactedKind::Secret, {}});
+    redactor.CountSecret();
+    at = end;
+  }
+}
+
+// --- What the report and the files taught --------------------------------
+// Names, the LDAP form of the domains and the report's MAC addresses, in
+// every spelling at once. A name must stand as a token of its own: not
+// inside a longer word of letters and digits.
+
+// The pseudonym in the original's spelling: its separators, its groups, its
+// case, its dropped leading zeros.
+std::u16string SpelledLike(std::u16string_view original, const std::array<std::uint8_t, 6>& mac) {
+  std::vector<std::pair<std::size_t, std::size_t>> groups;  // start, length
+  for (std::size_t i = 0; i < original.size();) {
+    if (!IsHex(original[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < original.size() && IsHex(original[end])) ++end;
+    groups.emplace_back(i, end - i);
+    i = end;
+  }
+  const bool lower = std::any_of(original.begin(), original.end(), [](char16_t c) { return c >= u'a' && c <= u'f'; });
+  const std::size_t bytesPerGroup =
+      groups.empty() ? 6 : 6 / std::max<std::size_t>(1, std::min<std::size_t>(6, groups.size()));
+  std::u16string out;
+  std::size_t at = 0, byte = 0;
+  for (const auto& [start, length] : groups) {
+    out.append(original.substr(at, start - at));
+    std::string digits;
+    for (std::size_t b = 0; b < bytesPerGroup && byte < 6; ++b, ++byte) {
+      char pair[3];
+      std::snprintf(pair, sizeof pair, lower ? "%02x" : "%02X", mac[byte]);
+      digits += pair;
+    }
+    if (length == 1 && digits.size() == 2 && digits[0] == '0') digits.erase(0, 1);
+    out += Ascii(digits);
+    at = start + length;
+  }
+  out.append(original.substr(at));
+  return out;
+}
+
+void FindLearned(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+  std::vector<TextAutomaton::Match> matches;
+  redactor.Learned().Find(text, redactor.FoldTable(), matches);
+  for (const TextAutomaton::Match& match : matches) {
+    const Redactor::Spelling& spelling = redactor.SpellingOf(match.id);
+    if (spelling.target == Redactor::Spelling::Target::Mac) {
+      // Glued to anything, but not one run of groups with more before or
+      // after it.
+      const char16_t first = text[match.start], last = text[match.end - 1];
+      const std::u16string_view original = text.substr(match.start, match.end - match.start);
+      const auto separator = std::find_if(original.begin(), original.end(), [](char16_t c) { return !IsHex(c); });
+      if (separator != original.end() && IsHex(first) && IsHex(last) &&
+          ((Before(text, match.start) == *separator && IsHex(Before(text, match.start - 1))) ||
+           (At(text, match.end) == *separator && IsHex(At(text, match.end + 1))))) {
         continue;
       }
-      // Everyone's and no one's addresses say nothing about the user.
-      if (std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0; }) ||
-          std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0xFF; })) {
-        continue;
-      }
-      bool already = false;
-      const std::u16string hex = redactor.MacPseudonym(mac, &already);
-      if (already) continue;
-      // The pseudonym in the original's spelling: its separators, its case.
-      const bool lower =
-          std::any_of(original.begin(), original.end(), [](char16_t c) { return c >= u'a' && c <= u'f'; });
-      std::u16string spelled;
-      std::size_t digit = 0;
-      for (const char16_t c : original) {
-        if (IsHex(c)) {
-          spelled += lower ? Lower(hex[digit]) : hex[digit];
-          ++digit;
-        } else {
-          spelled += c;
-        }
-      }
-      out.push_back({at, at + form.length, std::move(spelled), kind, {}});
-      at += form.length - 1;
+      const std::array<std::uint8_t, 6> made = redactor.MacPseudonym(redactor.MacAt(spelling.index));
+      out.push_back({match.start,
+                     match.end,
+                     SpelledLike(text.substr(match.start, match.end - match.start), made),
+                     RedactedKind::Mac,
+                     {}});
+      continue;
+    }
+    if ((redactor.IsWord(text[match.start]) && match.start > 0 && redactor.IsWord(text[match.start - 1])) ||
+        (redactor.IsWord(text[match.end - 1]) && match.end < text.size() && redactor.IsWord(text[match.end]))) {
+      continue;
+    }
+    const Redactor::LearnedName& name = redactor.NameAt(spelling.index);
+    if (spelling.target == Redactor::Spelling::Target::DomainDn) {
+      out.push_back({match.start, match.end, u"DC=" + redactor.NamePseudonym(name.kind, name.name), name.kind, {}});
+    } else {
+      out.push_back({match.start, match.end, {}, name.kind, name.name});
+    }
+  }
+}
+
+// --- MAC addresses and BSSIDs -------------------------------------------
+// Six bytes in two hex digits each with ":", "-" or a space between them
+// (with ":" or "-" also without leading zeros), twelve digits alone or after
+// "0x", "001b.21a0.053c" and "001b21-a0053c". A GUID's last group is twelve
+// hex digits too; the "-" before it keeps it out, as does any longer run of
+// hex digits or groups.
+
+struct Groups {
+  std::size_t end = 0;
+  char16_t separator = 0;
+  std::vector<std::size_t> lengths;
+};
+
+Groups ReadGroups(std::u16string_view text, std::size_t at) {
+  Groups groups;
+  std::size_t i = at;
+  for (;;) {
+    std::size_t end = i;
+    while (end < text.size() && IsHex(text[end]) && end - i <= 12) ++end;
+    groups.lengths.push_back(end - i);
+    i = end;
+    const char16_t next = At(text, i);
+    const bool separator = next == u':' || next == u'-' || next == u'.' || next == u' ';
+    if (!separator || !IsHex(At(text, i + 1)) || groups.lengths.size() > 6 ||
+        (groups.separator != 0 && next != groups.separator)) {
       break;
     }
+    groups.separator = next;
+    ++i;
+  }
+  groups.end = i;
+  return groups;
+}
+
+bool MacShape(const Groups& groups) {
+  const std::vector<std::size_t>& l = groups.lengths;
+  const auto all = [&](std::size_t low, std::size_t high) {
+    return std::all_of(l.begin(), l.end(), [&](std::size_t n) { return n >= low && n <= high; });
+  };
+  switch (l.size()) {
+    case 1:
+      return l[0] == 12;
+    case 2:
+      return groups.separator == u'-' && l[0] == 6 && l[1] == 6;
+    case 3:
+      return groups.separator == u'.' && all(4, 4);
+    case 6:
+      if (groups.separator == u':' || groups.separator == u'-') return all(1, 2);
+      return all(2, 2);
+    default:
+      return false;
+  }
+}
+
+bool ParseMacGroups(std::u16string_view text, std::size_t at, const Groups& groups, std::array<std::uint8_t, 6>& mac) {
+  std::uint64_t value = 0;
+  std::size_t i = at;
+  const std::size_t perGroup = 12 / groups.lengths.size();
+  for (const std::size_t length : groups.lengths) {
+    std::uint64_t group = 0;
+    for (std::size_t k = 0; k < length; ++k) group = group << 4 | static_cast<std::uint64_t>(HexValue(text[i + k]));
+    value = value << (4 * perGroup) | group;
+    i += length + 1;
+  }
+  for (int b = 0; b < 6; ++b) mac[b] = static_cast<std::uint8_t>(value >> (40 - 8 * b));
+  return true;
+}
+
+void FindMacs(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!IsHex(text[at])) continue;
+    // Glued to a word before it is fine ("STA_", "0x", a colour code), but
+    // not inside a longer run of hex digits.
+    const char16_t before = Before(text, at);
+    if (IsHex(before)) continue;
+    const Groups groups = ReadGroups(text, at);
+    if (!MacShape(groups)) continue;
+    const std::size_t end = groups.end;
+    const char16_t after = At(text, end);
+    if (IsHex(after) || IsDigit(after)) continue;
+    // Inside a longer run of groups, or a GUID's last group.
+    if (groups.separator != 0 && before == groups.separator) continue;
+    if (before == u'-' || before == u'{' || after == u'}') {
+      if (groups.lengths.size() == 1 || groups.lengths.size() == 2) continue;
+    }
+    if (groups.separator != 0 && after == groups.separator && IsHex(At(text, end + 1))) continue;
+    std::array<std::uint8_t, 6> mac;
+    ParseMacGroups(text, at, groups, mac);
+    const std::u16string_view original = text.substr(at, end - at);
+    // A run of twelve decimal digits or letters alone is a number or a word
+    // far more often than an address, unless the report named it.
+    const bool loose = groups.lengths.size() <= 2 || groups.separator == u'.' || groups.separator == u' ';
+    if (loose && groups.lengths.size() != 3 && !redactor.IsLearnedMac(mac) &&
+        (std::none_of(original.begin(), original.end(), IsLetter) ||
+         std::none_of(original.begin(), original.end(), IsDigit))) {
+      continue;
+    }
+    // Everyone's and no one's addresses say nothing about the user.
+    if (std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0; }) ||
+        std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0xFF; })) {
+      continue;
+    }
+    out.push_back({at, end, SpelledLike(original, redactor.MacPseudonym(mac)), RedactedKind::Mac, {}});
+    at = end - 1;
   }
 }
 
 // --- IPv4 ------------------------------------------------------------------
 // A dotted quad of numbers up to 255, not inside a longer dotted sequence,
-// and not a version the report gave (12.4.0.21 is a driver's).
+// and not a version the report gave (12.4.0.21 is a driver's). Also glued to
+// a word before it, in a host name's dashed form (ip-10-20-31-147), before a
+// port as packet traces write it, and reversed before ".in-addr.arpa".
 
-bool ParseQuad(std::u16string_view text, std::size_t at, std::size_t& end, std::uint32_t& address) {
+bool ParseQuad(std::u16string_view text, std::size_t at, std::size_t& end, std::uint32_t& address,
+               char16_t separator = u'.') {
   address = 0;
   std::size_t i = at;
   for (int part = 0; part < 4; ++part) {
     if (part > 0) {
-      if (At(text, i) != u'.') return false;
+      if (At(text, i) != separator) return false;
       ++i;
     }
     std::size_t digits = 0;
@@ -145,8 +321,9 @@ bool ParseQuad(std::u16string_view text, std::size_t at, std::size_t& end, std::
 }
 
 // A number named as a version where it stands: "DriverVersion"="12.4.0.21",
-// <Version>1.2.3.4, "version 9.2.1.7".
+// <Version>1.2.3.4, "version 9.2.1.7", v1.2.3.4.
 bool NamedAsVersion(std::u16string_view text, std::size_t at) {
+  if ((Before(text, at) == u'v' || Before(text, at) == u'V') && !IsLetter(Before(text, at - 1))) return true;
   std::size_t i = at;
   for (int skipped = 0;
        i > 0 && skipped < 4 && std::u16string_view(u" \"'=:>").find(text[i - 1]) != std::u16string_view::npos;
@@ -158,20 +335,49 @@ bool NamedAsVersion(std::u16string_view text, std::size_t at) {
 
 bool IsMask(std::uint32_t address) { return (~address & (~address + 1)) == 0; }
 
-void FindIpv4(Redactor& redactor, RedactedKind kind, std::u16string_view text, std::vector<Redaction>& out) {
+std::uint32_t Reversed(std::uint32_t a) { return (a >> 24) | ((a >> 8) & 0xFF00) | ((a << 8) & 0xFF0000) | (a << 24); }
+
+// A port after the address, as a packet trace writes it: "10.1.2.3.443 >"
+// or "> 10.1.2.3.443:".
+bool TracePort(std::u16string_view text, std::size_t start, std::size_t end) {
+  std::size_t i = end + 1, digits = 0;
+  while (IsDigit(At(text, i)) && digits < 6) ++i, ++digits;
+  if (digits == 0 || digits > 5 || (At(text, i) == u'.' && IsDigit(At(text, i + 1)))) return false;
+  const bool before = start >= 2 && text[start - 1] == u' ' && text[start - 2] == u'>';
+  const bool after = At(text, i) == u':' || (At(text, i) == u' ' && At(text, i + 1) == u'>');
+  return before || after;
+}
+
+void FindIpv4(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char16_t before = Before(text, at);
-    if (!IsDigit(text[at]) || IsDigit(before) || IsLetter(before) ||
-        (before == u'.' && IsDigit(Before(text, at - 1)))) {
-      continue;
-    }
+    if (!IsDigit(text[at]) || IsDigit(before) || (before == u'.' && IsDigit(Before(text, at - 1)))) continue;
     std::size_t end;
     std::uint32_t address;
+    // The dashed form of a host name: a word, a dash, the address.
+    if (before == u'-' && IsLetter(Before(text, at - 1)) && ParseQuad(text, at, end, address, u'-') &&
+        !(At(text, end) == u'-' && IsDigit(At(text, end + 1))) && !IsWordChar(At(text, end))) {
+      std::u16string pseudonym = redactor.Ipv4Pseudonym(address);
+      std::replace(pseudonym.begin(), pseudonym.end(), u'.', u'-');
+      out.push_back({at, end, std::move(pseudonym), RedactedKind::Ipv4, {}});
+      at = end - 1;
+      continue;
+    }
     if (!ParseQuad(text, at, end, address)) continue;
+    if (SameIgnoringCase(text, end, u".in-addr.arpa")) {
+      out.push_back({at, end, redactor.Ipv4Pseudonym(Reversed(address)), RedactedKind::Ipv4, {}});
+      // The pseudonym is written reversed as well.
+      std::u16string& made = out.back().replacement;
+      std::uint32_t pseudonym;
+      std::size_t madeEnd;
+      if (ParseQuad(made, 0, madeEnd, pseudonym)) made = redactor.Ipv4Dotted(Reversed(pseudonym));
+      at = end - 1;
+      continue;
+    }
     // Inside a longer dotted sequence only an address of the report's own
-    // counts, as packet traces write it before its port: 10.20.31.147.53.
+    // counts, or one a packet trace writes before its port.
     const bool longer = At(text, end) == u'.' && IsDigit(At(text, end + 1));
-    if ((longer && !redactor.IsLearnedIpv4(address)) || IsLetter(At(text, end))) {
+    if ((longer && !redactor.IsLearnedIpv4(address) && !TracePort(text, at, end)) || IsLetter(At(text, end))) {
       at = end;
       continue;
     }
@@ -181,134 +387,227 @@ void FindIpv4(Redactor& redactor, RedactedKind kind, std::u16string_view text, s
       at = end - 1;
       continue;
     }
-    bool already = false;
-    std::u16string pseudonym = redactor.Ipv4Pseudonym(address, &already);
-    if (!already) out.push_back({at, end, std::move(pseudonym), kind, {}});
+    out.push_back({at, end, redactor.Ipv4Pseudonym(address), RedactedKind::Ipv4, {}});
     at = end - 1;
   }
 }
 
 // --- IPv6 ------------------------------------------------------------------
+// As it is, after a label's colon ("addr:2001:db8::1"), with an IPv4 address
+// inside (whose part the IPv4 rule takes), reversed before ".ip6.arpa" and
+// in the dashed form before ".ipv6-literal.net".
 
 bool IsIpv6Char(char16_t c) { return IsHex(c) || c == u':'; }
 
-void FindIpv6(Redactor& redactor, RedactedKind kind, std::u16string_view text, std::vector<Redaction>& out) {
+std::u16string Ipv6Text(const std::array<std::uint8_t, 16>& a, char16_t separator = u':') {
+  std::u16string text;
+  char group[8];
+  for (int g = 0; g < 8; ++g) {
+    std::snprintf(group, sizeof group, "%x", a[2 * g] << 8 | a[2 * g + 1]);
+    if (g) text += separator;
+    text += Ascii(group);
+  }
+  return text;
+}
+
+bool Ordinary(const std::array<std::uint8_t, 16>& address) {
+  const bool unspecified = std::all_of(address.begin(), address.end(), [](std::uint8_t b) { return b == 0; });
+  const bool loopback =
+      std::all_of(address.begin(), address.end() - 1, [](std::uint8_t b) { return b == 0; }) && address[15] == 1;
+  return unspecified || loopback;
+}
+
+// "addr:" or "IPv6:" before `at`: a word with a letter past f.
+bool AfterLabel(std::u16string_view text, std::size_t at) {
+  if (Before(text, at) != u':') return false;
+  std::size_t i = at - 1;
+  bool label = false;
+  while (i > 0 && IsWordChar(text[i - 1])) {
+    label = label || (IsLetter(text[i - 1]) && !IsHex(text[i - 1]));
+    --i;
+  }
+  return label && Before(text, i) != u':';
+}
+
+void FindReversedIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+  constexpr std::u16string_view kArpa = u".ip6.arpa";
+  for (std::size_t at = 0; (at = text.find(u".ip6.", at)) != std::u16string_view::npos; ++at) {
+    if (!SameIgnoringCase(text, at, kArpa) || at < 63) continue;
+    const std::size_t start = at - 63;
+    std::array<std::uint8_t, 16> address{};
+    bool ok = !IsWordChar(Before(text, start)) && Before(text, start) != u'.';
+    for (std::size_t n = 0; ok && n < 32; ++n) {
+      const char16_t c = text[start + 2 * n];
+      ok = IsHex(c) && (n == 31 || text[start + 2 * n + 1] == u'.');
+      const std::size_t nibble = 31 - n;
+      if (ok) address[nibble / 2] |= static_cast<std::uint8_t>(HexValue(c) << (nibble % 2 ? 0 : 4));
+    }
+    if (!ok || Ordinary(address)) continue;
+    const std::array<std::uint8_t, 16> made = redactor.Ipv6Pseudonym(address);
+    std::u16string reversed;
+    for (std::size_t n = 0; n < 32; ++n) {
+      const std::size_t nibble = 31 - n;
+      const int value = nibble % 2 ? made[nibble / 2] & 0xF : made[nibble / 2] >> 4;
+      reversed += static_cast<char16_t>(value < 10 ? u'0' + value : u'a' + value - 10);
+      if (n < 31) reversed += u'.';
+    }
+    out.push_back({start, at, std::move(reversed), RedactedKind::Ipv6, {}});
+  }
+}
+
+void FindLiteralIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+  constexpr std::u16string_view kLiteral = u".ipv6-literal.net";
+  for (std::size_t at = 0; (at = text.find(u".ipv6-", at)) != std::u16string_view::npos; ++at) {
+    if (!SameIgnoringCase(text, at, kLiteral)) continue;
+    std::size_t start = at;
+    while (start > 0 && (IsHex(text[start - 1]) || text[start - 1] == u'-' || text[start - 1] == u's')) --start;
+    std::u16string colons(text.substr(start, at - start));
+    const std::size_t scope = colons.find(u's');
+    const std::size_t stop = scope == std::u16string::npos ? colons.size() : scope;
+    std::replace(colons.begin(), colons.end(), u'-', u':');
+    std::array<std::uint8_t, 16> address;
+    if (stop == 0 || !ParseIpv6(std::u16string_view(colons).substr(0, stop), address) || Ordinary(address)) continue;
+    out.push_back({start, start + stop, Ipv6Text(redactor.Ipv6Pseudonym(address), u'-'), RedactedKind::Ipv6, {}});
+  }
+}
+
+void FindIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
   for (std::size_t at = 0; at < text.size();) {
-    if (!IsIpv6Char(text[at]) || IsWordChar(Before(text, at)) || Before(text, at) == u':') {
+    if (!IsIpv6Char(text[at]) || ((IsWordChar(Before(text, at)) || Before(text, at) == u':') && !AfterLabel(text, at) &&
+                                  !AfterColourCode(text, at))) {
       ++at;
       continue;
     }
     std::size_t end = at;
     while (end < text.size() && IsIpv6Char(text[end])) ++end;
     // A scope ("%12") ends the address; anything else word-like joins it to
-    // a longer word ("std::string").
+    // a longer word ("std::string"); a dotted quad after it is an IPv4
+    // address inside, which the IPv4 rule pseudonymises as one.
     std::array<std::uint8_t, 16> address;
-    if (!IsWordChar(At(text, end)) && ParseIpv6(text.substr(at, end - at), address)) {
-      const bool unspecified = std::all_of(address.begin(), address.end(), [](std::uint8_t b) { return b == 0; });
-      const bool loopback =
-          std::all_of(address.begin(), address.end() - 1, [](std::uint8_t b) { return b == 0; }) && address[15] == 1;
-      bool already = false;
-      if (!unspecified && !loopback) {
-        std::u16string pseudonym = redactor.Ipv6Pseudonym(address, &already);
-        if (!already) out.push_back({at, end, std::move(pseudonym), kind, {}});
-      }
+    const bool embedded = At(text, end) == u'.' && IsDigit(At(text, end + 1));
+    if (!embedded && !IsWordChar(At(text, end)) && ParseIpv6(text.substr(at, end - at), address) &&
+        !Ordinary(address)) {
+      out.push_back({at, end, Ipv6Text(redactor.Ipv6Pseudonym(address)), RedactedKind::Ipv6, {}});
     }
     at = end;
   }
+  FindReversedIpv6(redactor, text, out);
+  FindLiteralIpv6(redactor, text, out);
 }
 
-// --- Names -----------------------------------------------------------------
-// The names the report and the machine gave, wherever they stand, in any
-// case of A to Z and in their XML-escaped spellings. A name that begins or
-// ends with a letter or digit must not run on into a longer word there.
+// --- E-mail addresses, SIDs ------------------------------------------------
 
-void FindNames(Redactor& redactor, RedactedKind kind, std::u16string_view text, std::vector<Redaction>& out) {
-  for (const auto& [name, nameKind] : redactor.names()) {
-    if (nameKind != kind) continue;
-    // As the bundle's documents spell it: as it is (CDATA, the editor's
-    // exports, the logs), in the report's element content, in the registry
-    // export's attribute values.
-    const std::u16string spellings[] = {name, EscapeXml(name), EscapeXmlAttribute(name)};
-    for (std::size_t i = 0; i < std::size(spellings); ++i) {
-      const std::u16string& spelling = spellings[i];
-      if (std::find(spellings, spellings + i, spelling) != spellings + i) continue;
-      for (std::size_t at = 0; at + spelling.size() <= text.size(); ++at) {
-        if (Lower(text[at]) != Lower(spelling[0]) || !SameIgnoringCase(text, at, spelling)) continue;
-        const std::size_t end = at + spelling.size();
-        if ((IsWordChar(spelling.front()) && IsWordChar(Before(text, at))) ||
-            (IsWordChar(spelling.back()) && IsWordChar(At(text, end)))) {
-          continue;
-        }
-        out.push_back({at, end, {}, kind, name});
-        at = end - 1;
-      }
+bool IsLocalChar(char16_t c) {
+  return IsWordChar(c) || std::u16string_view(u".%+-").find(c) != std::u16string_view::npos;
+}
+bool IsDomainChar(char16_t c) { return IsLetter(c) || IsDigit(c) || c == u'-' || c == u'.'; }
+
+void FindEmails(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+  for (std::size_t at = text.find(u'@'); at != std::u16string_view::npos; at = text.find(u'@', at + 1)) {
+    std::size_t start = at;
+    while (start > 0 && IsLocalChar(text[start - 1])) --start;
+    while (start < at && !IsWordChar(text[start])) ++start;
+    std::size_t end = at + 1;
+    while (end < text.size() && IsDomainChar(text[end])) ++end;
+    while (end > at + 1 && (text[end - 1] == u'.' || text[end - 1] == u'-')) --end;
+    const std::u16string_view domain = text.substr(at + 1, end - at - 1);
+    const std::size_t dot = domain.rfind(u'.');
+    if (start == at || dot == std::u16string_view::npos || dot + 2 >= domain.size() + 0 ||
+        !std::all_of(domain.begin() + static_cast<std::ptrdiff_t>(dot) + 1, domain.end(), IsLetter)) {
+      continue;
     }
+    out.push_back(
+        {start, end, redactor.EmailPseudonym(text.substr(start, at - start), domain), RedactedKind::Email, {}});
   }
 }
 
-// A path separator as paths are written, in a registry export too: "\",
-// "\\" or "/". Returns its length, 0 for none.
+// A SID of a machine or a domain: "S-1-5-21-" three numbers of its own and
+// the account's RID.
+void FindSids(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+  constexpr std::u16string_view kPrefix = u"S-1-5-21-";
+  for (std::size_t at = 0; (at = text.find(u"-1-5-21-", at)) != std::u16string_view::npos; ++at) {
+    if (at == 0 || Lower(text[at - 1]) != u's' || IsWordChar(Before(text, at - 1))) continue;
+    const std::size_t start = at - 1;
+    std::size_t i = start + kPrefix.size(), numbers = 0, domainEnd = 0;
+    while (numbers < 4 && IsDigit(At(text, i))) {
+      while (IsDigit(At(text, i))) ++i;
+      ++numbers;
+      if (numbers == 3) domainEnd = i;
+      if (At(text, i) != u'-' || !IsDigit(At(text, i + 1)) || numbers == 4) break;
+      ++i;
+    }
+    if (numbers < 3 || IsWordChar(At(text, i))) continue;
+    const std::u16string_view domain = text.substr(start + kPrefix.size(), domainEnd - start - kPrefix.size());
+    const std::u16string_view rid =
+        numbers == 4 ? text.substr(domainEnd + 1, i - domainEnd - 1) : std::u16string_view();
+    std::u16string made = redactor.SidPseudonym(domain, rid);
+    if (rid.empty()) made.resize(made.rfind(u'-'));
+    out.push_back({start, i, std::move(made), RedactedKind::Sid, {}});
+    at = i;
+  }
+}
+
+// --- Profile paths -----------------------------------------------------------
+// "C:\Users\NAME\": whoever's profile folder a path names. The folders that
+// belong to no one stay.
+
 std::size_t Separator(std::u16string_view text, std::size_t at) {
   if (At(text, at) == u'/') return 1;
   if (At(text, at) != u'\\') return 0;
   return At(text, at + 1) == u'\\' ? 2 : 1;
 }
 
-// "C:\Users\NAME\": whoever's profile folder a path names. The folders that
-// belong to no one stay.
-void FindProfilePaths(Redactor& redactor, RedactedKind kind, std::u16string_view text, std::vector<Redaction>& out) {
-  static constexpr std::u16string_view kShared[] = {u"public", u"default", u"default user", u"all users"};
-  for (std::size_t at = 0; at + 9 < text.size(); ++at) {
-    if (!IsLetter(text[at]) || text[at + 1] != u':' || IsLetter(Before(text, at))) continue;
-    const std::size_t first = Separator(text, at + 2);
-    if (first == 0 || !SameIgnoringCase(text, at + 2 + first, u"users")) continue;
-    const std::size_t second = Separator(text, at + 2 + first + 5);
+void FindProfilePaths(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+  for (std::size_t at = text.find(u':'); at != std::u16string_view::npos; at = text.find(u':', at + 1)) {
+    if (at == 0 || !IsLetter(text[at - 1]) || IsLetter(Before(text, at - 1))) continue;
+    const std::size_t first = Separator(text, at + 1);
+    if (first == 0 || !SameIgnoringCase(text, at + 1 + first, u"users")) continue;
+    const std::size_t second = Separator(text, at + 1 + first + 5);
     if (second == 0) continue;
-    const std::size_t start = at + 2 + first + 5 + second;
+    const std::size_t start = at + 1 + first + 5 + second;
     std::size_t end = start;
-    while (end < text.size() && text[end] != u'\\' && text[end] != u'/' && text[end] != u'"' && text[end] != u'<' &&
-           text[end] != u'\r' && text[end] != u'\n' && text[end] != u'\t') {
+    while (end < text.size() && std::u16string_view(u"\\/\"<\r\n\t").find(text[end]) == std::u16string_view::npos)
       ++end;
-    }
     const std::u16string_view name = text.substr(start, end - start);
-    bool shared = name.empty();
-    for (const std::u16string_view common : kShared)
-      shared = shared || (name.size() == common.size() && SameIgnoringCase(name, 0, common));
-    if (shared || name.starts_with(u"user-")) continue;
-    redactor.AddName(name, kind);
-    out.push_back({start, end, {}, kind, std::u16string(name)});
+    if (IsSharedProfile(name)) continue;
+    redactor.AddName(name, RedactedKind::UserName);
+    out.push_back({start, end, {}, RedactedKind::UserName, std::u16string(name)});
     at = end;
   }
 }
 
+// In the order that settles two rules claiming the same place.
 constexpr RedactionRule kRules[] = {
-    {RedactedKind::Mac, "MAC addresses and BSSIDs", FindMacs},
-    {RedactedKind::Ipv6, "IPv6 addresses", FindIpv6},
-    {RedactedKind::Ipv4, "IPv4 addresses", FindIpv4},
-    {RedactedKind::UserName, "user names", FindProfilePaths},
-    {RedactedKind::UserName, "user names", FindNames},
-    {RedactedKind::NetworkName, "network and profile names", FindNames},
-    {RedactedKind::ComputerName, "computer names", FindNames},
-    {RedactedKind::DnsDomain, "DNS domains", FindNames},
+    {"secrets", FindSecrets},     {"learned names and addresses", FindLearned},
+    {"MAC addresses", FindMacs},  {"IPv6 addresses", FindIpv6},
+    {"IPv4 addresses", FindIpv4}, {"e-mail addresses", FindEmails},
+    {"SIDs", FindSids},           {"profile paths", FindProfilePaths},
 };
+
+constexpr std::string_view kKindNames[kRedactedKinds] = {"MAC addresses and BSSIDs",
+                                                         "IPv4 addresses",
+                                                         "IPv6 addresses",
+                                                         "network and profile names",
+                                                         "user names",
+                                                         "computer names",
+                                                         "domains",
+                                                         "owner names",
+                                                         "e-mail addresses",
+                                                         "account SIDs",
+                                                         "secrets"};
 
 }  // namespace
 
 std::span<const RedactionRule> RedactionRules() { return kRules; }
 
-std::string_view RedactedKindName(RedactedKind kind) {
-  for (const RedactionRule& rule : kRules) {
-    if (rule.kind == kind) return rule.name;
-  }
-  return "";
-}
+std::string_view RedactedKindName(RedactedKind kind) { return kKindNames[static_cast<std::size_t>(kind)]; }
+
+bool IsSecretField(std::u16string_view name) { return IsSecretName(name); }
 
 bool ParseMac(std::u16string_view text, std::array<std::uint8_t, 6>& mac) {
-  char16_t separator;
-  for (const MacForm& form : kMacForms) {
-    if (text.size() == form.length && MatchMac(text, 0, form, mac, separator)) return true;
-  }
-  return false;
+  if (text.empty() || !IsHex(text[0])) return false;
+  const Groups groups = ReadGroups(text, 0);
+  return groups.end == text.size() && MacShape(groups) && ParseMacGroups(text, 0, groups, mac);
 }
 
 bool ParseIpv4(std::u16string_view text, std::uint32_t& address) {

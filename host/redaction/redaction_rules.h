@@ -11,15 +11,20 @@
 namespace ulhost {
 
 struct RedactionRule {
-  RedactedKind kind;
-  std::string_view name;  // for the summary: "MAC addresses"
+  std::string_view name;
   // Appends every place of `text` the rule replaces.
-  void (*find)(Redactor& redactor, RedactedKind kind, std::u16string_view text, std::vector<Redaction>& out);
+  void (*find)(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out);
 };
 
 // In the order that settles two rules claiming the same place.
 std::span<const RedactionRule> RedactionRules();
+// For the summary: "MAC addresses and BSSIDs".
 std::string_view RedactedKindName(RedactedKind kind);
+
+// An element or attribute whose value is a secret: keyMaterial, password,
+// passphrase, psk, secret, token (with a namespace prefix or before them a
+// word, as in "wpa_passphrase").
+bool IsSecretField(std::u16string_view name);
 
 // Texts of the forms the rules look for, for the report's typed elements.
 bool ParseMac(std::u16string_view text, std::array<std::uint8_t, 6>& mac);

@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/ascii_case.h"
 #include "base/utf8_text.h"
+#include "host/common/markup.h"
+#include "host/redaction/markup_redaction.h"
+#include "host/redaction/name_spellings.h"
 #include "host/redaction/redaction_rules.h"
 
 namespace ulhost {
 namespace {
 
 // Pseudonyms of IPv4 addresses come from the benchmarking range
-// 198.18.0.0/15, of IPv6 addresses from the documentation range 2001:db8::/32.
-constexpr std::uint32_t kIpv4Base = 0xC6120000u;
-constexpr std::uint32_t kIpv4Size = 1u << 17;
+// 198.18.0.0/15; once it has no room left, from the shared address space
+// 100.64.0.0/10, then from the reserved 240.0.0.0/4 (but its last /24, which
+// holds the broadcast address). Past that, an address is only "[redacted]".
+struct Ipv4Range {
+  std::uint32_t base;
+  std::uint32_t size;
+};
+constexpr Ipv4Range kIpv4Ranges[] = {{0xC6120000u, 1u << 17}, {0x64400000u, 1u << 22}, {0xF0000000u, (1u << 28) - 256}};
 // An address outside every subnet the report's masks give is taken to be in
 // a /24; subnets wider than a /16 keep only their low sixteen host bits.
 constexpr int kDefaultPrefix = 24;
@@ -34,27 +41,94 @@ bool IsVersionElement(std::u16string_view name) {
          name.find(u"Version") != std::u16string_view::npos;
 }
 
-const char* kNamePrefixes[kRedactedKinds] = {"", "", "", "network-", "user-", "computer-", "domain-"};
+const char* const kNamePrefixes[kRedactedKinds] = {"",        "",       "", "network-", "user-", "computer-",
+                                                   "domain-", "owner-", "", "",         ""};
 
 }  // namespace
 
-Redactor::Redactor(KeyedHash hash, const RedactionEnvironment& environment) : hash_(std::move(hash)) {
+Redactor::Redactor(KeyedHash hash, const UnicodeText& unicode, const RedactionEnvironment& environment)
+    : hash_(std::move(hash)), unicode_(unicode), fold_(65536), word_(65536, false) {
+  // The system's own tables, asked once for every unit.
+  std::u16string units;
+  for (std::uint32_t unit = 0; unit < 65536; ++unit) {
+    if (unit < 0xD800 || unit > 0xDFFF) units += static_cast<char16_t>(unit);
+  }
+  const std::u16string folded = unicode_.FoldCase(units);
+  const std::string words = unicode_.LettersAndDigits(units);
+  for (std::uint32_t unit = 0; unit < 65536; ++unit) fold_[unit] = static_cast<char16_t>(unit);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (folded.size() == units.size()) fold_[units[i]] = folded[i];
+    if (words.size() == units.size()) word_[units[i]] = words[i] == '1';
+  }
+  // Whatever the tables say of the ASCII letters and digits, they are word
+  // characters and fold as ASCII does.
+  for (char16_t c = u'0'; c <= u'9'; ++c) word_[c] = true;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) {
+    word_[c] = word_[c + 32] = true;
+    fold_[c] = static_cast<char16_t>(c + 32);
+  }
+
   AddName(environment.userName, RedactedKind::UserName);
   const std::size_t slash = environment.userProfile.find_last_of(u"\\/");
   if (slash != std::u16string::npos) AddName(environment.userProfile.substr(slash + 1), RedactedKind::UserName);
   AddName(environment.computerName, RedactedKind::ComputerName);
   AddName(environment.dnsDomain, RedactedKind::DnsDomain);
+  AddName(environment.netbiosDomain, RedactedKind::DnsDomain);
+  for (const std::u16string& owner : environment.owners) AddName(owner, RedactedKind::Owner);
+}
+
+std::u16string Redactor::Folded(std::u16string_view text) const {
+  std::u16string out(text);
+  for (char16_t& unit : out) unit = fold_[unit];
+  return out;
 }
 
 void Redactor::AddName(std::u16string_view name, RedactedKind kind) {
   if (name.empty() || name == u"Incorrectly Formatted XML String") return;
-  for (const auto& [known, knownKind] : names_) {
-    if (wifi::EqualNoCase(known, name)) return;
+  if (!knownNames_.emplace(kind, Folded(name)).second) return;
+  names_.push_back({std::u16string(name), kind});
+  stale_ = true;
+}
+
+void Redactor::Add(std::u16string_view spelling, Spelling target) {
+  automaton_->Add(Folded(spelling), static_cast<std::uint32_t>(spellings_.size()));
+  spellings_.push_back(target);
+}
+
+void Redactor::AddSpellings(std::uint32_t nameIndex) {
+  const LearnedName& learned = names_[nameIndex];
+  if (IsWeakName(learned.name, [this](char16_t c) { return word_[c]; })) return;
+  for (const std::u16string& spelling : NameSpellings(learned.name, unicode_))
+    Add(spelling, {Spelling::Target::Name, nameIndex});
+  if (learned.kind == RedactedKind::DnsDomain && learned.name.find(u'.') != std::u16string::npos) {
+    std::u16string dn = u"dc=";
+    for (const char16_t c : learned.name) dn += c == u'.' ? std::u16string(u",dc=") : std::u16string(1, c);
+    Add(dn, {Spelling::Target::DomainDn, nameIndex});
   }
-  names_.emplace_back(name, kind);
-  // Longest first, so that "Corp Guest" is taken whole before "Corp".
-  std::stable_sort(names_.begin(), names_.end(),
-                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+}
+
+void Redactor::AddMacSpellings(std::uint32_t macIndex) {
+  for (const std::u16string& spelling : MacSpellings(learnedMacList_[macIndex]))
+    Add(spelling, {Spelling::Target::Mac, macIndex});
+}
+
+const TextAutomaton& Redactor::Learned() {
+  if (stale_) {
+    automaton_ = std::make_unique<TextAutomaton>();
+    spellings_.clear();
+    for (std::uint32_t i = 0; i < names_.size(); ++i) AddSpellings(i);
+    for (std::uint32_t i = 0; i < learnedMacList_.size(); ++i) AddMacSpellings(i);
+    automaton_->Build();
+    stale_ = false;
+  }
+  return *automaton_;
+}
+
+std::size_t Redactor::LongestValue() {
+  // The longest pattern rule's value: an IPv6 address in its reversed
+  // ip6.arpa form.
+  constexpr std::size_t kLongestPattern = 128;
+  return std::max(Learned().longest(), kLongestPattern);
 }
 
 void Redactor::Learn(const XmlElement& element) {
@@ -64,7 +138,10 @@ void Redactor::Learn(const XmlElement& element) {
     if (name == u"SSID" || name == u"ProfileName") AddName(child.text, RedactedKind::NetworkName);
     if (name == u"Domain") AddName(child.text, RedactedKind::DnsDomain);
     std::array<std::uint8_t, 6> mac;
-    if ((name == u"MACAddress" || name == u"BSSID") && ParseMac(child.text, mac)) learnedMacs_.insert(mac);
+    if ((name == u"MACAddress" || name == u"BSSID") && ParseMac(child.text, mac) && learnedMacs_.insert(mac).second) {
+      learnedMacList_.push_back(mac);
+      stale_ = true;
+    }
     Learn(child);
   }
   // The report's masks decide which addresses share a subnet.
@@ -87,59 +164,68 @@ void Redactor::Learn(const XmlElement& element) {
 }
 
 void Redactor::LearnFromText(std::u16string_view report) {
-  static constexpr std::u16string_view kNamed[] = {u"SSID",          u"ProfileName",   u"Domain",       u"Driver",
-                                                   u"EEPROM",        u"Firmware_11a",  u"Firmware_11b", u"Firmware_11g",
-                                                   u"Microcode_11a", u"Microcode_11b", u"Microcode_11g"};
+  static constexpr std::u16string_view kNamed[] = {
+      u"SSID",          u"ProfileName",  u"Domain",       u"Driver",        u"EEPROM",
+      u"Firmware_11a",  u"Firmware_11b", u"Firmware_11g", u"Microcode_11a", u"Microcode_11b",
+      u"Microcode_11g", u"MACAddress",   u"BSSID"};
   for (const std::u16string_view name : kNamed) {
     const std::u16string start = u"<" + std::u16string(name) + u">", end = u"</" + std::u16string(name) + u">";
     for (std::size_t at = report.find(start); at != std::u16string_view::npos; at = report.find(start, at)) {
       at += start.size();
       const std::size_t stop = report.find(end, at);
       if (stop == std::u16string_view::npos) break;
-      std::u16string_view value = report.substr(at, stop - at);
-      if (value.starts_with(u"<![CDATA[") && value.ends_with(u"]]>")) value = value.substr(9, value.size() - 12);
       XmlElement holder;
-      holder.children.push_back({std::u16string(name), {}, std::u16string(value), {}});
+      holder.children.push_back({std::u16string(name), {}, JoinedContent(report.substr(at, stop - at)), {}});
       Learn(holder);
       at = stop;
     }
   }
 }
 
-void Redactor::Count(RedactedKind kind, bool newValue) {
-  if (newValue) ++counts_[static_cast<std::size_t>(kind)].values;
+void Redactor::LearnFromFile(std::u16string_view text) {
+  for (std::u16string& name : ProfileNames(text)) AddName(name, RedactedKind::UserName);
+  for (std::u16string& name : RegisteredOwners(text)) AddName(name, RedactedKind::Owner);
 }
 
-std::u16string Redactor::MacPseudonym(const std::array<std::uint8_t, 6>& mac, bool* already) {
+std::array<std::uint8_t, 6> Redactor::MacPseudonym(const std::array<std::uint8_t, 6>& mac) {
   std::uint64_t value = 0;
-  char hex[13];
   for (const std::uint8_t byte : mac) value = value << 8 | byte;
-  std::snprintf(hex, sizeof hex, "%012llX", static_cast<unsigned long long>(value));
-  *already = madeMacs_.contains(Ascii(hex));
-  if (*already) return Ascii(hex);
   if (const auto found = macs_.find(value); found != macs_.end()) return found->second;
+  char hex[13];
+  std::snprintf(hex, sizeof hex, "%012llX", static_cast<unsigned long long>(value));
   // The maker's prefix stays, which support needs; the device's part is the
-  // keyed hash's.
-  const std::array<std::uint8_t, 32> digest = hash_(std::string("mac:") + hex);
-  char made[13];
-  std::snprintf(made, sizeof made, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], digest[0], digest[1], digest[2]);
-  const std::u16string pseudonym = Ascii(made);
-  macs_.emplace(value, pseudonym);
-  madeMacs_.insert(pseudonym);
-  Count(RedactedKind::Mac, true);
-  return pseudonym;
+  // keyed hash's, hashed again while another address has it already, and
+  // past a few rounds the next free one.
+  std::array<std::uint8_t, 6> made = mac;
+  for (unsigned round = 0; round < 4; ++round) {
+    const std::string message = std::string("mac:") + hex + (round == 0 ? "" : ":" + std::to_string(round));
+    const std::array<std::uint8_t, 32> digest = hash_(message);
+    std::copy(digest.begin(), digest.begin() + 3, made.begin() + 3);
+    if (!madeMacs_.contains(made)) break;
+  }
+  for (std::uint32_t step = 0; madeMacs_.contains(made) && step < (1u << 24); ++step) {
+    const std::uint32_t device = ((made[3] << 16 | made[4] << 8 | made[5]) + 1) & 0xFFFFFF;
+    made[3] = static_cast<std::uint8_t>(device >> 16);
+    made[4] = static_cast<std::uint8_t>(device >> 8);
+    made[5] = static_cast<std::uint8_t>(device);
+  }
+  macs_.emplace(value, made);
+  madeMacs_.insert(made);
+  Count(RedactedKind::Mac);
+  return made;
 }
 
-std::u16string Redactor::Ipv4Pseudonym(std::uint32_t address, bool* already) {
-  const auto dotted = [](std::uint32_t a) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
-    return Ascii(text);
-  };
-  *already = (address & ~(kIpv4Size - 1)) == kIpv4Base || madeIpv4_.contains(address);
-  if (*already) return dotted(address);
-  if (const auto found = ipv4_.find(address); found != ipv4_.end()) return dotted(found->second);
+std::u16string Redactor::Ipv4Dotted(std::uint32_t a) const {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF);
+  return Ascii(text);
+}
 
+std::u16string Redactor::Ipv4Pseudonym(std::uint32_t address) {
+  const auto dotted = [this](std::uint32_t a) { return Ipv4Dotted(a); };
+  if (const auto found = ipv4_.find(address); found != ipv4_.end()) {
+    return found->second == 0 ? std::u16string(u"[redacted]") : dotted(found->second);
+  }
   int prefix = kDefaultPrefix;
   for (const auto& [network, length] : subnets_) {
     if ((address & PrefixMask(length)) == network) {
@@ -152,65 +238,105 @@ std::u16string Redactor::Ipv4Pseudonym(std::uint32_t address, bool* already) {
   const std::uint32_t network = address & PrefixMask(prefix);
   auto block = ipv4Blocks_.find(network);
   if (block == ipv4Blocks_.end()) {
-    std::uint32_t start = (nextIpv4Block_ + size - 1) & ~(size - 1);
-    // Past the end of the range the blocks start again: with that many
-    // subnets, two of them share pseudonyms.
-    if (start + size > kIpv4Size) start = 0;
-    nextIpv4Block_ = start + size;
-    block = ipv4Blocks_.emplace(network, kIpv4Base + start).first;
+    // Blocks are never handed out twice: past the end of one range the next
+    // one begins.
+    std::uint32_t pseudonymNetwork = 0;
+    while (ipv4Range_ < std::size(kIpv4Ranges)) {
+      const std::uint32_t start = (ipv4Next_ + size - 1) & ~(size - 1);
+      if (start >= ipv4Next_ && start + size <= kIpv4Ranges[ipv4Range_].size) {
+        ipv4Next_ = start + size;
+        pseudonymNetwork = kIpv4Ranges[ipv4Range_].base + start;
+        break;
+      }
+      ++ipv4Range_;
+      ipv4Next_ = 0;
+    }
+    block = ipv4Blocks_.emplace(network, pseudonymNetwork).first;
   }
-  const std::uint32_t pseudonym = block->second | (address & (size - 1));
+  const std::uint32_t pseudonym = block->second == 0 ? 0 : block->second | (address & (size - 1));
   ipv4_.emplace(address, pseudonym);
-  madeIpv4_.insert(pseudonym);
-  Count(RedactedKind::Ipv4, true);
-  return dotted(pseudonym);
+  Count(RedactedKind::Ipv4);
+  return pseudonym == 0 ? std::u16string(u"[redacted]") : dotted(pseudonym);
 }
 
-std::u16string Redactor::Ipv6Pseudonym(const std::array<std::uint8_t, 16>& address, bool* already) {
-  const auto spelled = [](const std::array<std::uint8_t, 16>& a) {
-    std::string text;
-    char group[8];
-    for (int g = 0; g < 8; ++g) {
-      std::snprintf(group, sizeof group, g == 0 ? "%x" : ":%x", a[2 * g] << 8 | a[2 * g + 1]);
-      text += group;
-    }
-    return Ascii(text);
-  };
-  *already = (address[0] == 0x20 && address[1] == 0x01 && address[2] == 0x0d && address[3] == 0xb8) ||
-             madeIpv6_.contains(address);
-  if (*already) return spelled(address);
-  if (const auto found = ipv6_.find(address); found != ipv6_.end()) return spelled(found->second);
-  // Addresses of one /64 stay in one pseudonym /64; the interface part,
-  // which may carry the MAC address, is a counter.
+std::array<std::uint8_t, 16> Redactor::Ipv6Pseudonym(const std::array<std::uint8_t, 16>& address) {
+  if (const auto found = ipv6_.find(address); found != ipv6_.end()) return found->second;
+  // Addresses of one /64 stay in one pseudonym /64 of 2001:db8::/32; the
+  // interface part, which may carry the MAC address, is a counter.
   std::array<std::uint8_t, 8> prefix;
   std::copy(address.begin(), address.begin() + 8, prefix.begin());
   const std::uint32_t subnet =
       ipv6Prefixes_.emplace(prefix, static_cast<std::uint32_t>(ipv6Prefixes_.size() + 1)).first->second;
   std::array<std::uint8_t, 16> made{0x20, 0x01, 0x0d, 0xb8};
-  made[4] = static_cast<std::uint8_t>(subnet >> 24);
-  made[5] = static_cast<std::uint8_t>(subnet >> 16);
-  made[6] = static_cast<std::uint8_t>(subnet >> 8);
-  made[7] = static_cast<std::uint8_t>(subnet);
-  const std::size_t host = ipv6_.size() + 1;
-  made[14] = static_cast<std::uint8_t>(host >> 8);
-  made[15] = static_cast<std::uint8_t>(host);
+  for (int i = 0; i < 4; ++i) made[4 + i] = static_cast<std::uint8_t>(subnet >> (24 - 8 * i));
+  std::array<std::uint8_t, 8> madePrefix;
+  std::copy(made.begin(), made.begin() + 8, madePrefix.begin());
+  const std::uint64_t host = ++ipv6Hosts_[madePrefix];
+  for (int i = 0; i < 8; ++i) made[8 + i] = static_cast<std::uint8_t>(host >> (56 - 8 * i));
   ipv6_.emplace(address, made);
-  madeIpv6_.insert(made);
-  Count(RedactedKind::Ipv6, true);
-  return spelled(made);
+  Count(RedactedKind::Ipv6);
+  return made;
 }
 
 std::u16string Redactor::NamePseudonym(RedactedKind kind, std::u16string_view original) {
-  const auto key = std::make_pair(kind, wifi::AsciiLower(original));
+  const auto key = std::make_pair(kind, Folded(original));
   if (const auto found = namePseudonyms_.find(key); found != namePseudonyms_.end()) return found->second;
   const std::size_t number = ++nameCounters_[static_cast<std::size_t>(kind)];
   std::u16string pseudonym = Ascii(kNamePrefixes[static_cast<std::size_t>(kind)] + std::to_string(number));
   namePseudonyms_.emplace(key, pseudonym);
-  Count(kind, true);
+  Count(kind);
   return pseudonym;
 }
 
+std::u16string Redactor::SidPseudonym(std::u16string_view domainPart, std::u16string_view rid) {
+  const auto domain =
+      sidDomains_.emplace(std::u16string(domainPart), static_cast<std::uint32_t>(sidDomains_.size() + 1));
+  const bool wellKnown = rid.size() < 4;
+  std::u16string account(rid);
+  if (!wellKnown) {
+    std::uint32_t count = 0;
+    for (const auto& [key, number] : sidAccounts_) count += key.first == domain.first->second ? 1 : 0;
+    const auto made = sidAccounts_.emplace(std::make_pair(domain.first->second, std::u16string(rid)), 1000 + count);
+    account = Ascii(std::to_string(made.first->second));
+    if (made.second) Count(RedactedKind::Sid);
+  } else if (domain.second) {
+    Count(RedactedKind::Sid);
+  }
+  return u"S-1-5-21-0-0-" + Ascii(std::to_string(domain.first->second)) + u"-" + account;
+}
+
+std::u16string Redactor::EmailPseudonym(std::u16string_view local, std::u16string_view domain) {
+  const std::size_t before = counts_[static_cast<std::size_t>(RedactedKind::UserName)].values +
+                             counts_[static_cast<std::size_t>(RedactedKind::DnsDomain)].values;
+  std::u16string out = NamePseudonym(RedactedKind::UserName, local) + u"@" +
+                       NamePseudonym(RedactedKind::DnsDomain, domain) + u".example";
+  const std::size_t after = counts_[static_cast<std::size_t>(RedactedKind::UserName)].values +
+                            counts_[static_cast<std::size_t>(RedactedKind::DnsDomain)].values;
+  if (after != before) Count(RedactedKind::Email);
+  return out;
+}
+
+std::optional<std::u16string> Redactor::TypedName(std::u16string_view element, std::u16string_view content) {
+  RedactedKind kind;
+  if (element == u"SSID" || element == u"ProfileName") {
+    kind = RedactedKind::NetworkName;
+  } else if (element == u"Domain") {
+    kind = RedactedKind::DnsDomain;
+  } else {
+    return std::nullopt;
+  }
+  if (!knownNames_.contains({kind, Folded(content)})) return std::nullopt;
+  ++counts_[static_cast<std::size_t>(kind)].places;
+  return NamePseudonym(kind, content);
+}
+
 std::u16string Redactor::Redact(std::u16string_view text) {
+  std::size_t consumed = 0;
+  return RedactPart(text, 0, text.size(), consumed);
+}
+
+std::u16string Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit,
+                                    std::size_t& consumed) {
   struct Found {
     Redaction redaction;
     std::size_t rule;
@@ -218,10 +344,13 @@ std::u16string Redactor::Redact(std::u16string_view text) {
   std::vector<Found> found;
   std::vector<Redaction> places;
   const std::span<const RedactionRule> rules = RedactionRules();
+  Learned();
   for (std::size_t r = 0; r < rules.size(); ++r) {
     places.clear();
-    rules[r].find(*this, rules[r].kind, text, places);
-    for (Redaction& place : places) found.push_back({std::move(place), r});
+    rules[r].find(*this, text, places);
+    for (Redaction& place : places) {
+      if (place.start >= begin && place.start < limit) found.push_back({std::move(place), r});
+    }
   }
   // Where two rules claim overlapping places, the earlier and longer wins,
   // then the rule earlier in the table.
@@ -231,8 +360,8 @@ std::u16string Redactor::Redact(std::u16string_view text) {
     return a.rule < b.rule;
   });
   std::u16string out;
-  out.reserve(text.size());
-  std::size_t at = 0;
+  out.reserve(limit - begin);
+  std::size_t at = begin;
   for (const Found& f : found) {
     if (f.redaction.start < at) continue;
     out.append(text.substr(at, f.redaction.start - at));
@@ -240,7 +369,11 @@ std::u16string Redactor::Redact(std::u16string_view text) {
     at = f.redaction.end;
     ++counts_[static_cast<std::size_t>(f.redaction.kind)].places;
   }
-  out.append(text.substr(at));
+  if (at < limit) {
+    out.append(text.substr(at, limit - at));
+    at = limit;
+  }
+  consumed = at;
   return out;
 }
 

@@ -1,24 +1,41 @@
 // Personal data out of a bundle before it leaves the company: addresses,
-// network and profile names, user, computer and domain names, each replaced
-// by a pseudonym that stays the same throughout the bundle, so that the
-// bundle can still be analysed.
+// network and profile names, user, computer and domain names, e-mail
+// addresses, account SIDs and secrets, each replaced by a pseudonym that
+// stays the same throughout the bundle, so that the bundle can still be
+// analysed. Every text is redacted once: a pseudonym is never read again.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/reading/report_document.h"
+#include "host/redaction/text_automaton.h"
+#include "host/redaction/unicode_text.h"
 
 namespace ulhost {
 
-enum class RedactedKind { Mac, Ipv4, Ipv6, NetworkName, UserName, ComputerName, DnsDomain };
-inline constexpr std::size_t kRedactedKinds = 7;
+enum class RedactedKind {
+  Mac,
+  Ipv4,
+  Ipv6,
+  NetworkName,
+  UserName,
+  ComputerName,
+  DnsDomain,  // and the NetBIOS domain: one numbering, so that no two share a pseudonym
+  Owner,
+  Email,
+  Sid,
+  Secret
+};
+inline constexpr std::size_t kRedactedKinds = 11;
 
 // A keyed hash of the bundle's secret key (HMAC-SHA-256 on Windows).
 using KeyedHash = std::function<std::array<std::uint8_t, 32>(std::string_view message)>;
@@ -30,6 +47,8 @@ struct RedactionEnvironment {
   std::u16string computerName;
   std::u16string dnsDomain;
   std::u16string userProfile;  // the profile folder
+  std::u16string netbiosDomain;
+  std::vector<std::u16string> owners;  // the registered owner and organisation
 };
 
 struct RedactedCount {
@@ -49,7 +68,8 @@ struct Redaction {
 
 class Redactor {
  public:
-  Redactor(KeyedHash hash, const RedactionEnvironment& environment);
+  // `unicode` must outlive the redactor.
+  Redactor(KeyedHash hash, const UnicodeText& unicode, const RedactionEnvironment& environment);
 
   // The values of the report's typed elements: MACs and BSSIDs, addresses
   // and their masks, network and profile names, the DNS domain; and the
@@ -58,49 +78,97 @@ class Redactor {
   // The same from a report that is not well-formed: its typed elements found
   // as text, in the forms the provider writes them.
   void LearnFromText(std::u16string_view report);
+  // What a collected file teaches before any file is redacted: the user
+  // names of the profile paths it names, the registered owner and
+  // organisation of the registry editor's exports.
+  void LearnFromFile(std::u16string_view text);
 
-  // Every rule applied to `text`. Applying it again to its own output changes
-  // nothing: pseudonyms are recognised as such.
+  // Every rule applied to `text`.
   std::u16string Redact(std::u16string_view text);
+  // The same for text[begin, limit) of a longer text, whose other parts are
+  // context only: a value that starts before `limit` is replaced whole, and
+  // `consumed` tells where the redacted part ends (at least `limit`).
+  std::u16string RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed);
+  // A typed element of the report whose whole content is a learned name:
+  // the name's pseudonym, even for a name too weak to look for elsewhere.
+  std::optional<std::u16string> TypedName(std::u16string_view element, std::u16string_view content);
+  // The longest text one replacement may cover: pieces of a long line
+  // overlap by this much.
+  std::size_t LongestValue();
 
   const std::array<RedactedCount, kRedactedKinds>& counts() const { return counts_; }
 
   // For the rules table: pseudonyms and what the report taught.
-  std::u16string MacPseudonym(const std::array<std::uint8_t, 6>& mac, bool* already);
-  std::u16string Ipv4Pseudonym(std::uint32_t address, bool* already);
-  std::u16string Ipv6Pseudonym(const std::array<std::uint8_t, 16>& address, bool* already);
+  std::array<std::uint8_t, 6> MacPseudonym(const std::array<std::uint8_t, 6>& mac);
+  std::u16string Ipv4Pseudonym(std::uint32_t address);
+  std::array<std::uint8_t, 16> Ipv6Pseudonym(const std::array<std::uint8_t, 16>& address);
   // network-1, user-1, computer-1, domain-1: in order of first appearance.
   std::u16string NamePseudonym(RedactedKind kind, std::u16string_view original);
+  // S-1-5-21-0-0-N with the RID kept below 1000 (the well-known accounts
+  // and groups), numbered from 1000 above.
+  std::u16string SidPseudonym(std::u16string_view domainPart, std::u16string_view rid);
+  std::u16string EmailPseudonym(std::u16string_view local, std::u16string_view domain);
   bool IsVersion(std::u16string_view text) const { return versions_.contains(std::u16string(text)); }
   // A MAC address or BSSID of the report's typed elements.
   bool IsLearnedMac(const std::array<std::uint8_t, 6>& mac) const { return learnedMacs_.contains(mac); }
   // An address of the report's TCP/IP settings.
   bool IsLearnedIpv4(std::uint32_t address) const { return learnedIpv4_.contains(address); }
-  // Learned names with the kind of each, longest first.
-  const std::vector<std::pair<std::u16string, RedactedKind>>& names() const { return names_; }
   void AddName(std::u16string_view name, RedactedKind kind);
 
+  std::u16string Ipv4Dotted(std::uint32_t address) const;
+  void CountSecret() { Count(RedactedKind::Secret); }
+  const char16_t* FoldTable() const { return fold_.data(); }
+  bool IsWord(char16_t unit) const { return word_[unit]; }
+
+  // What the one pass over a text finds of the learned values.
+  struct Spelling {
+    enum class Target { Name, DomainDn, Mac } target;
+    std::uint32_t index;  // into names_ or learnedMacList_
+  };
+  struct LearnedName {
+    std::u16string name;
+    RedactedKind kind;
+  };
+  const TextAutomaton& Learned();
+  const Spelling& SpellingOf(std::uint32_t id) const { return spellings_[id]; }
+  const LearnedName& NameAt(std::uint32_t index) const { return names_[index]; }
+  const std::array<std::uint8_t, 6>& MacAt(std::uint32_t index) const { return learnedMacList_[index]; }
+
  private:
-  void Count(RedactedKind kind, bool newValue);
+  void Count(RedactedKind kind) { ++counts_[static_cast<std::size_t>(kind)].values; }
+  std::u16string Folded(std::u16string_view text) const;
+  void AddSpellings(std::uint32_t nameIndex);
+  void AddMacSpellings(std::uint32_t macIndex);
+  void Add(std::u16string_view spelling, Spelling target);
 
   KeyedHash hash_;
+  const UnicodeText& unicode_;
+  std::vector<char16_t> fold_;
+  std::vector<bool> word_;
   std::array<RedactedCount, kRedactedKinds> counts_{};
   std::set<std::u16string> versions_;
   std::set<std::array<std::uint8_t, 6>> learnedMacs_;
+  std::vector<std::array<std::uint8_t, 6>> learnedMacList_;
   std::set<std::uint32_t> learnedIpv4_;
-  std::vector<std::pair<std::uint32_t, int>> subnets_;  // network and prefix length, from the report's masks
-  std::map<std::uint64_t, std::u16string> macs_;        // by the original's 48 bits
-  std::set<std::u16string> madeMacs_;                   // pseudonyms given, upper-case without separators
+  std::vector<std::pair<std::uint32_t, int>> subnets_;         // network and prefix length, from the report's masks
+  std::map<std::uint64_t, std::array<std::uint8_t, 6>> macs_;  // by the original's 48 bits
+  std::set<std::array<std::uint8_t, 6>> madeMacs_;
   std::map<std::uint32_t, std::uint32_t> ipv4_;
   std::map<std::uint32_t, std::uint32_t> ipv4Blocks_;  // real network -> pseudonym network
-  std::uint32_t nextIpv4Block_ = 0;
-  std::set<std::uint32_t> madeIpv4_;
+  std::size_t ipv4Range_ = 0;                          // the reserved range pseudonyms come from now
+  std::uint32_t ipv4Next_ = 0;                         // offset of the next free block in it
   std::map<std::array<std::uint8_t, 16>, std::array<std::uint8_t, 16>> ipv6_;
   std::map<std::array<std::uint8_t, 8>, std::uint32_t> ipv6Prefixes_;
-  std::set<std::array<std::uint8_t, 16>> madeIpv6_;
+  std::map<std::array<std::uint8_t, 8>, std::uint64_t> ipv6Hosts_;  // per pseudonym /64: interfaces given
   std::map<std::pair<RedactedKind, std::u16string>, std::u16string> namePseudonyms_;
   std::array<std::size_t, kRedactedKinds> nameCounters_{};
-  std::vector<std::pair<std::u16string, RedactedKind>> names_;
+  std::map<std::u16string, std::uint32_t> sidDomains_;
+  std::map<std::pair<std::uint32_t, std::u16string>, std::uint32_t> sidAccounts_;
+  std::vector<LearnedName> names_;
+  std::set<std::pair<RedactedKind, std::u16string>> knownNames_;  // folded
+  std::vector<Spelling> spellings_;
+  std::unique_ptr<TextAutomaton> automaton_;
+  bool stale_ = true;
 };
 
 }  // namespace ulhost

@@ -5,6 +5,7 @@
 
 #include "base/utf16_le.h"
 #include "base/utf8_text.h"
+#include "host/redaction/markup_redaction.h"
 
 namespace ulhost {
 namespace {
@@ -12,23 +13,31 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kRead = 1 << 20;
-// A line longer than this is cut: a value split there may escape redaction,
-// which a text file of such lines is not likely to hold.
+// A line longer than this is cut into pieces, which overlap so that no
+// value across a cut escapes.
 constexpr std::size_t kLongestLine = 4 << 20;
+// What is kept of a redacted piece before the next, so that a name's
+// boundaries are seen there too.
+constexpr std::size_t kContext = 64;
 
 enum class Encoding { Utf8, Utf16Le, Ansi };
 
+// A byte of a UTF-8 file that is no part of a UTF-8 character stands for
+// itself as one of these units, which no text of its own holds.
+constexpr char16_t kStrayBase = 0xDC80;
+
 // Bytes in pieces that end after a line break (a whole UTF-16 unit for
-// UTF-16LE), so that no character or line is split between two pieces.
+// UTF-16LE), so that no character or line is split between two pieces; a
+// line too long for one is cut after a whole character, and the piece says
+// so.
 class Pieces {
  public:
   Pieces(const fs::path& path, std::size_t skip, bool wide) : in_(path, std::ios::binary), wide_(wide) {
     if (in_) in_.seekg(static_cast<std::streamoff>(skip));
   }
   bool ok() const { return !in_.bad(); }
-  bool opened() const { return static_cast<bool>(in_); }
 
-  bool Next(std::string& piece) {
+  bool Next(std::string& piece, bool& cut) {
     while (!Ends(carry_) && in_) {
       std::string block(kRead, '\0');
       in_.read(block.data(), static_cast<std::streamsize>(block.size()));
@@ -36,19 +45,22 @@ class Pieces {
       if (carry_.size() > kLongestLine) break;
     }
     if (carry_.empty()) return false;
-    std::size_t cut = carry_.size();
+    std::size_t end = carry_.size();
+    cut = false;
     if (in_ || carry_.size() > kLongestLine) {
-      cut = LastBreak();
-      if (cut == 0) cut = Whole(carry_.size());
+      end = LastBreakIn(carry_);
+      if (end == 0) {
+        end = Whole(carry_.size());
+        cut = true;
+      }
     }
-    piece = carry_.substr(0, cut);
-    carry_.erase(0, cut);
+    piece = carry_.substr(0, end);
+    carry_.erase(0, end);
     return true;
   }
 
  private:
   bool Ends(const std::string& bytes) const { return LastBreakIn(bytes) != 0; }
-  std::size_t LastBreak() const { return LastBreakIn(carry_); }
   std::size_t LastBreakIn(const std::string& bytes) const {
     for (std::size_t i = bytes.size(); i > 0; --i) {
       if (bytes[i - 1] != '\n') continue;
@@ -57,14 +69,16 @@ class Pieces {
     }
     return 0;
   }
-  // Where a line too long for one piece is cut: after a whole character.
   std::size_t Whole(std::size_t size) const {
     if (wide_) {
       size &= ~std::size_t{1};
       const auto high = static_cast<unsigned char>(carry_[size - 1]);
       return high >= 0xD8 && high <= 0xDB && size >= 4 ? size - 2 : size;
     }
-    while (size > 1 && (static_cast<unsigned char>(carry_[size - 1]) & 0xC0) == 0x80) --size;
+    std::size_t at = size;
+    while (at > 1 && size - at < 3 && (static_cast<unsigned char>(carry_[at - 1]) & 0xC0) == 0x80) --at;
+    // A lead byte whose character would not be whole stays for the next piece.
+    if (at > 1 && (static_cast<unsigned char>(carry_[at - 1]) & 0xC0) == 0xC0) return at - 1;
     return size;
   }
 
@@ -92,10 +106,73 @@ std::string EncodeUtf16Le(std::u16string_view text) {
   return out;
 }
 
+// The length of the UTF-8 character at `at`, 0 when none starts there.
+std::size_t Utf8Character(std::string_view bytes, std::size_t at) {
+  const auto b = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u; };
+  const unsigned lead = b(at);
+  if (lead < 0x80) return 1;
+  const auto continuation = [&](std::size_t i) { return (b(i) & 0xC0) == 0x80; };
+  if (lead >= 0xC2 && lead <= 0xDF) return continuation(at + 1) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned second = b(at + 1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F)) return 0;
+    return continuation(at + 1) && continuation(at + 2) ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    const unsigned second = b(at + 1);
+    if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) return 0;
+    return continuation(at + 1) && continuation(at + 2) && continuation(at + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+struct Utf8Census {
+  std::size_t characters = 0;  // of more than one byte
+  std::size_t stray = 0;
+};
+
+std::u16string DecodeUtf8KeepingStrays(std::string_view bytes, Utf8Census* census) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = Utf8Character(bytes, at);
+    if (length == 0) {
+      out += static_cast<char16_t>(kStrayBase + (static_cast<unsigned char>(bytes[at]) - 0x80));
+      if (census) ++census->stray;
+      ++at;
+      continue;
+    }
+    if (length == 1) {
+      out += static_cast<char16_t>(bytes[at]);
+    } else {
+      if (census) ++census->characters;
+      out += *wifi::DecodeUtf8(bytes.substr(at, length));
+    }
+    at += length;
+  }
+  return out;
+}
+
+std::string EncodeUtf8KeepingStrays(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t run = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const bool stray = i < text.size() && text[i] >= kStrayBase && text[i] <= kStrayBase + 0x7F &&
+                       !(i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF);
+    if (i == text.size() || stray) {
+      out += wifi::Utf16ToUtf8(text.substr(run, i - run));
+      if (stray) out += static_cast<char>(0x80 + (text[i] - kStrayBase));
+      run = i + 1;
+    }
+  }
+  return out;
+}
+
 std::optional<std::u16string> Decode(Encoding encoding, std::string_view bytes, const AnsiCodec& ansi) {
   switch (encoding) {
     case Encoding::Utf8:
-      return wifi::DecodeUtf8(bytes);
+      return DecodeUtf8KeepingStrays(bytes, nullptr);
     case Encoding::Utf16Le:
       if (bytes.size() % 2 != 0) return std::nullopt;
       return wifi::DecodeUtf16Le(bytes);
@@ -108,7 +185,7 @@ std::optional<std::u16string> Decode(Encoding encoding, std::string_view bytes, 
 std::optional<std::string> Encode(Encoding encoding, std::u16string_view text, const AnsiCodec& ansi) {
   switch (encoding) {
     case Encoding::Utf8:
-      return wifi::Utf16ToUtf8(text);
+      return EncodeUtf8KeepingStrays(text);
     case Encoding::Utf16Le:
       return EncodeUtf16Le(text);
     case Encoding::Ansi:
@@ -117,108 +194,148 @@ std::optional<std::string> Encode(Encoding encoding, std::u16string_view text, c
   return std::nullopt;
 }
 
-// Whether the whole file reads as text in `encoding`.
-bool ReadsAs(const fs::path& path, std::size_t skip, Encoding encoding, const AnsiCodec& ansi) {
+struct Examined {
+  TextFileOutcome outcome = TextFileOutcome::Redacted;
+  std::string detail;
+  Encoding encoding = Encoding::Utf8;
+  std::string mark;
+};
+
+// Whether the whole file reads as text in `encoding`, each piece handed to
+// `learn` as it is read.
+bool ReadsAs(const fs::path& path, std::size_t skip, Encoding encoding, const AnsiCodec& ansi, Utf8Census* census,
+             Redactor* learn) {
   Pieces pieces(path, skip, encoding == Encoding::Utf16Le);
   std::string piece;
-  while (pieces.Next(piece)) {
-    const std::optional<std::u16string> text = Decode(encoding, piece, ansi);
+  bool cut;
+  while (pieces.Next(piece, cut)) {
+    const std::optional<std::u16string> text =
+        encoding == Encoding::Utf8 ? DecodeUtf8KeepingStrays(piece, census) : Decode(encoding, piece, ansi);
     if (!text || !Readable(*text)) return false;
+    if (learn) learn->LearnFromFile(*text);
   }
   return pieces.ok();
 }
 
+Examined Examine(const fs::path& source, const AnsiCodec& ansi, Redactor* learn) {
+  std::string head(3, '\0');
+  {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) return {TextFileOutcome::Failed, "cannot be read", Encoding::Utf8, {}};
+    in.read(head.data(), 3);
+    head.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  Examined e;
+  if (head.starts_with("\xFF\xFE")) {
+    e.mark = "\xFF\xFE", e.encoding = Encoding::Utf16Le, e.detail = "UTF-16LE";
+  } else if (head.starts_with("\xEF\xBB\xBF")) {
+    e.mark = "\xEF\xBB\xBF", e.encoding = Encoding::Utf8, e.detail = "UTF-8";
+  } else if (head.starts_with("\xFE\xFF")) {
+    return {TextFileOutcome::NotText, "UTF-16BE, which is not read", Encoding::Utf8, {}};
+  } else {
+    // UTF-8 unless its stray bytes outnumber its characters past ASCII:
+    // then it is the ANSI code page's text, if that reads it.
+    Utf8Census census;
+    if (ReadsAs(source, 0, Encoding::Utf8, ansi, &census, nullptr) &&
+        (census.stray == 0 || census.characters >= census.stray)) {
+      e.encoding = Encoding::Utf8;
+      e.detail = census.stray == 0 ? "UTF-8" : "UTF-8 with " + std::to_string(census.stray) + " stray bytes kept";
+    } else {
+      e.encoding = Encoding::Ansi, e.detail = "the ANSI code page";
+    }
+  }
+  if (!ReadsAs(source, e.mark.size(), e.encoding, ansi, nullptr, learn)) {
+    return {TextFileOutcome::NotText, "not text", e.encoding, {}};
+  }
+  return e;
+}
+
+void Discard(std::ofstream& out, const fs::path& target) {
+  out.close();
+  std::error_code error;
+  fs::remove(target, error);
+}
+
 }  // namespace
 
-std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (text.substr(at).starts_with(u"<![CDATA[")) {
-      const std::size_t end = text.find(u"]]>", at + 9);
-      const std::size_t stop = end == std::u16string_view::npos ? text.size() : end;
-      out += u"<![CDATA[";
-      out += redactor.Redact(text.substr(at + 9, stop - at - 9));
-      at = stop;
-      continue;
-    }
-    if (text[at] == u'<') {
-      // A tag: its names stay, its quoted values are redacted.
-      std::size_t i = at;
-      while (i < text.size() && text[i] != u'>') {
-        if (text[i] == u'"' || text[i] == u'\'') {
-          const std::size_t close = text.find(text[i], i + 1);
-          const std::size_t stop = close == std::u16string_view::npos ? text.size() : close;
-          out += text[i];
-          out += redactor.Redact(text.substr(i + 1, stop - i - 1));
-          i = stop;
-          if (i < text.size()) out += text[i++];
-          continue;
-        }
-        out += text[i++];
-      }
-      if (i < text.size()) out += text[i++];
-      at = i;
-      continue;
-    }
-    const std::size_t next = text.find(u'<', at);
-    const std::size_t stop = next == std::u16string_view::npos ? text.size() : next;
-    out += redactor.Redact(text.substr(at, stop - at));
-    at = stop;
-  }
-  return out;
+void LearnFromTextFile(const fs::path& source, Redactor& redactor, const AnsiCodec& ansi) {
+  Examine(source, ansi, &redactor);
 }
 
 TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Redactor& redactor, const AnsiCodec& ansi,
                               TextForm form) {
-  std::string head(3, '\0');
-  {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) return {TextFileOutcome::Failed, "cannot be read"};
-    in.read(head.data(), 3);
-    head.resize(static_cast<std::size_t>(in.gcount()));
-  }
-  std::string mark;
-  Encoding encoding;
-  const char* name;
-  if (head.starts_with("\xFF\xFE")) {
-    mark = "\xFF\xFE", encoding = Encoding::Utf16Le, name = "UTF-16LE";
-  } else if (head.starts_with("\xEF\xBB\xBF")) {
-    mark = "\xEF\xBB\xBF", encoding = Encoding::Utf8, name = "UTF-8";
-  } else if (head.starts_with("\xFE\xFF")) {
-    return {TextFileOutcome::NotText, "UTF-16BE, which is not read"};
-  } else if (ReadsAs(source, 0, Encoding::Utf8, ansi)) {
-    encoding = Encoding::Utf8, name = "UTF-8";
-  } else {
-    encoding = Encoding::Ansi, name = "the ANSI code page";
-  }
-  if (!ReadsAs(source, mark.size(), encoding, ansi)) return {TextFileOutcome::NotText, "not text"};
+  const Examined examined = Examine(source, ansi, nullptr);
+  if (examined.outcome != TextFileOutcome::Redacted) return {examined.outcome, examined.detail};
 
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out << mark;
-  Pieces pieces(source, mark.size(), encoding == Encoding::Utf16Le);
+  out << examined.mark;
+  Pieces pieces(source, examined.mark.size(), examined.encoding == Encoding::Utf16Le);
   std::string piece;
-  while (out && pieces.Next(piece)) {
-    const std::optional<std::u16string> text = Decode(encoding, piece, ansi);
-    const std::optional<std::string> written =
-        text ? Encode(encoding, form == TextForm::Markup ? RedactMarkup(redactor, *text) : redactor.Redact(*text), ansi)
-             : std::nullopt;
-    if (!written) {
-      out.close();
-      std::error_code error;
-      fs::remove(target, error);
+  bool cut = false;
+  // Decoded text not written yet; its first `context` units were written
+  // already and only show the rules what stood before.
+  std::u16string pending;
+  std::size_t context = 0;
+  const auto emit = [&](std::u16string_view redacted) {
+    const std::optional<std::string> written = Encode(examined.encoding, redacted, ansi);
+    if (written) out << *written;
+    return written.has_value();
+  };
+  while (out && pieces.Next(piece, cut)) {
+    const std::optional<std::u16string> text = Decode(examined.encoding, piece, ansi);
+    if (!text) {
+      Discard(out, target);
       return {TextFileOutcome::NotText, "changed while it was read"};
     }
-    out << *written;
+    pending += *text;
+    bool written = true;
+    if (!cut) {
+      std::size_t consumed = 0;
+      written = emit(form == TextForm::Markup
+                         ? RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected)
+                         : redactor.RedactPart(pending, context, pending.size(), consumed));
+      pending.clear();
+      context = 0;
+    } else {
+      // Markup is cut after a tag; plain text where the rest is longer than
+      // any value, which the next piece then sees again.
+      std::size_t limit = 0;
+      if (form == TextForm::Markup) {
+        const std::size_t tag = pending.rfind(u'>');
+        if (tag != std::u16string::npos && tag + 1 > context) limit = tag + 1;
+      }
+      const std::size_t overlap = redactor.LongestValue();
+      if (limit == 0 && pending.size() > context + overlap) limit = pending.size() - overlap;
+      if (limit > context) {
+        std::size_t consumed = limit;
+        written = emit(form == TextForm::Markup
+                           ? RedactMarkup(redactor, std::u16string_view(pending).substr(context, limit - context),
+                                          MarkupKind::Collected)
+                           : redactor.RedactPart(pending, context, limit, consumed));
+        const std::size_t keep = consumed > kContext ? consumed - kContext : 0;
+        pending.erase(0, keep);
+        context = consumed - keep;
+      }
+    }
+    if (!written) {
+      Discard(out, target);
+      return {TextFileOutcome::NotText, "changed while it was read"};
+    }
+  }
+  if (out && !pending.empty()) {
+    std::size_t consumed = 0;
+    if (!emit(form == TextForm::Markup
+                  ? RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected)
+                  : redactor.RedactPart(pending, context, pending.size(), consumed))) {
+      Discard(out, target);
+      return {TextFileOutcome::NotText, "changed while it was read"};
+    }
   }
   if (!out.flush() || !pieces.ok()) {
-    out.close();
-    std::error_code error;
-    fs::remove(target, error);
+    Discard(out, target);
     return {TextFileOutcome::Failed, "cannot be written"};
   }
-  return {TextFileOutcome::Redacted, name};
+  return {TextFileOutcome::Redacted, examined.detail};
 }
 
 }  // namespace ulhost

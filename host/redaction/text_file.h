@@ -1,6 +1,7 @@
 // A collected file redacted on its way into the bundle, in pieces of whole
 // lines, in the encoding it came in: UTF-8 (with or without a byte-order
-// mark), UTF-16LE with its mark, or the ANSI code page.
+// mark, stray bytes that are no UTF-8 kept as they are), UTF-16LE with its
+// mark, or the ANSI code page.
 #pragma once
 
 #include <filesystem>
@@ -28,14 +29,15 @@ struct TextFileResult {
   std::string detail;  // the encoding it was read in, or what went wrong
 };
 
-// Markup (XML, HTML) keeps its element and attribute names: only character
-// data, CDATA and attribute values are redacted.
+// Markup (XML, HTML) keeps its element and attribute names.
 enum class TextForm { Plain, Markup };
+
+// Reads the file once and teaches the redactor what it names (profile
+// paths, registered owners), so that every file is redacted knowing what
+// all of them hold.
+void LearnFromTextFile(const std::filesystem::path& source, Redactor& redactor, const AnsiCodec& ansi);
 
 TextFileResult RedactTextFile(const std::filesystem::path& source, const std::filesystem::path& target,
                               Redactor& redactor, const AnsiCodec& ansi, TextForm form);
-
-// Everything outside the tags, and the quoted values inside them.
-std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text);
 
 }  // namespace ulhost

@@ -372,7 +372,8 @@ TEST_F(UlhostE2E, AnOutputFolderHoldsOnlyThisBundle) {
       {{{L"out\\watch.csv", "time,bssid\n1,9C:B6:D0:E1:F2:A3\n"}, {L"out\\notes\\todo.txt", "call back"}},
        "holds notes, watch.csv, which is not an earlier bundle of ulhost's"},
       {{{L"out\\summary.txt", "my own summary\n"}}, "holds summary.txt, which is not an earlier bundle"},
-      {{{L"out\\summary.txt", "Wi-Fi support bundle: complete\n"}, {L"out\\report.xml", "<old/>"},
+      {{{L"out\\summary.txt", "Wi-Fi support bundle: complete\n"},
+        {L"out\\report.xml", "<old/>"},
         {L"out\\extra.log", "9C:B6:D0:E1:F2:A3"}},
        "holds extra.log, report.xml, summary.txt, which is not an earlier bundle"},
       {{{L"out\\summary.txt", "Wi-Fi support bundle: INCOMPLETE: interrupted\n"},
@@ -384,9 +385,9 @@ TEST_F(UlhostE2E, AnOutputFolderHoldsOnlyThisBundle) {
     SCOPED_TRACE(c.refusal ? c.refusal : "earlier bundle");
     ScopedDirectory place;
     for (const auto& [name, content] : c.files) place.WriteFile(name, content);
-    const Outcome run = e2e::Ulhost(
-        {L"report", L"--config", In(L"config.xml"), L"--out", place.path() + L"\\out", L"--zip", L"--redact"},
-        place.path());
+    const Outcome run = e2e::Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", place.path() + L"\\out",
+                                     L"--zip", L"--redact"},
+                                    place.path());
     if (c.refusal) {
       EXPECT_EQ(run.exitCode, 2u) << run.output;
       EXPECT_NE(run.output.find("the output folder " + Narrow(place.path() + L"\\out") + " " + c.refusal),
@@ -401,8 +402,8 @@ TEST_F(UlhostE2E, AnOutputFolderHoldsOnlyThisBundle) {
     EXPECT_FALSE(FileExists(place.path() + L"\\out\\files\\09-old.log")) << "the earlier bundle goes whole";
     std::vector<std::string> names;
     for (const auto& [name, content] : ArchiveMembers(place.path() + L"\\out.zip")) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"files/index.txt", "report.html", "report.json", "report.xml",
-                                               "summary.txt"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"files/index.txt", "report.html", "report.json", "report.xml", "summary.txt"}));
   }
 }
 
@@ -456,7 +457,9 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
       "WifiGetCurrentProfile": {"result": 0, "ProfileName": "PlantProfile", "SSID": "PlantNet-Secret", "OpMode": 1},
       "WifiGetScanList": {"result": 0, "networks": [
         {"SSID": "PlantNet-Secret", "BSSID": "00:24:6C:9E:01:77", "RSSI": -50, "Channel": 6},
-        {"SSID": "Lab & Net", "BSSID": "C4:6E:1F:33:8A:91", "RSSI": -70, "Channel": 11}]},
+        {"SSID": "Lab & Net", "BSSID": "C4:6E:1F:33:8A:91", "RSSI": -70, "Channel": 11},
+        {"SSID": "Edge]]>Net", "BSSID": "C4:6E:1F:33:8A:92", "RSSI": -80, "Channel": 1},
+        {"SSID": " ", "BSSID": "C4:6E:1F:33:8A:93", "RSSI": -81, "Channel": 1}]},
       "WifiGetTcpipConfigInfo": {"result": 0, "IPAddress": "172.16.40.23", "SubnetMask": "255.255.255.0",
         "DefaultGateway": "172.16.40.1", "PrimaryDNS": "172.16.8.8", "Domain": "branch.plant.example"}}}]})");
   const ScopedEnvironment scenario(L"SOLVIAPI_SCENARIO", In(L"scenario.json"));
@@ -465,12 +468,16 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
   work.WriteFile(L"install\\UnifiedLogging\\SolviLog.log",
                  "caf\xE9: joined plantnet-secret via 00-24-6c-9e-01-77 as 172.16.40.23 gw 172.16.40.1\r\n"
                  "host WKS-PLANT-7731.branch.plant.example user ingridplant mac 001B217A11C4\r\n"
-                 "profile 'PlantProfile' in C:\\Users\\ingridplant\\AppData dns 172.16.8.8 plant.corp.example\r\n");
+                 "profile 'PlantProfile' in C:\\Users\\ingridplant\\AppData dns 172.16.8.8 plant.corp.example\r\n"
+                 "sta STA00246C9E0177 mail ingrid.plant@plant.example sid S-1-5-21-411-522-633-1001\r\n"
+                 "password=PlantPass99 seen kjellsecond near Edge]]>Net\r\n");
   work.WriteFile(L"install\\UnifiedLogging\\ds-debug.log", std::string("\0\x01ingridplant\0PlantNet-Secret\0", 30));
   ScopedKey wireless(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Zelqo\\Wireless");
   wireless.SetString(L"InstallDir", In(L"install\\"));
   wireless.SetString(L"LastProfileFolder", L"C:\\Users\\ingridplant\\AppData\\Local\\Zelqo");
   wireless.SetString(L"LastNetwork", L"Lab & Net on WKS-PLANT-7731");
+  // A user the registry export names, after the log that names them too.
+  wireless.SetString(L"OtherProfile", L"C:\\Users\\kjellsecond\\Desktop");
   ScopedKey common(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Zelqo\\WirelessCommon");
   common.SetString(L"Gateway", L"172.16.40.1");
 
@@ -491,7 +498,8 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
   std::vector<std::string> secrets;
   for (const char* value :
        {"ingridplant", "WKS-PLANT-7731", "plant.corp.example", "branch.plant.example", "PlantNet-Secret",
-        "PlantProfile", "Lab & Net", "Lab &amp; Net", "172.16.40.23", "172.16.40.1", "172.16.8.8"}) {
+        "PlantProfile", "Lab & Net", "Lab &amp; Net", "172.16.40.23", "172.16.40.1", "172.16.8.8", "Edge]]",
+        "Edge]]&gt;", "PlantPass99", "kjellsecond", "ingrid.plant", "411-522-633"}) {
     for (std::string& spelling : Spellings(value)) secrets.push_back(std::move(spelling));
   }
   for (const char* mac : {"00:1B:21:7A:11:C4", "00:24:6C:9E:01:77", "C4:6E:1F:33:8A:91"}) {
@@ -506,13 +514,18 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
 
   const std::string summary = contents["out/summary.txt"];
   EXPECT_NE(summary.find("Report:        well-formed XML"), std::string::npos) << summary;
-  for (const char* kind : {"MAC addresses and BSSIDs ", "IPv4 addresses ", "network and profile names ", "user names ",
-                           "computer names ", "DNS domains ", "pseudonym key: random, for this bundle only"}) {
+  for (const char* kind :
+       {"MAC addresses and BSSIDs ", "IPv4 addresses ", "network and profile names ", "user names ", "computer names ",
+        "domains ", "e-mail addresses ", "account SIDs ", "secrets ", "pseudonym key: random, for this bundle only"}) {
     EXPECT_NE(summary.find(kind), std::string::npos) << kind << " in " << summary;
   }
   EXPECT_NE(contents["out/files/index.txt"].find("ds-debug.log\t-\tleft out: not text"), std::string::npos)
       << contents["out/files/index.txt"];
   EXPECT_NE(contents["out/report.xml"].find("<SSID><![CDATA[network-"), std::string::npos);
+  EXPECT_EQ(contents["out/report.xml"].find("<SSID><![CDATA[ ]]></SSID>"), std::string::npos)
+      << "a name of one space is replaced where the report types it";
+  EXPECT_NE(contents["out/summary.txt"].find("Wi-Fi support bundle: complete\nFindings:"), std::string::npos)
+      << "ulhost's own words are not redacted: " << contents["out/summary.txt"];
   EXPECT_NE(contents["out/report.html"].find("id=\"redacted\""), std::string::npos) << "the page says so";
   EXPECT_NE(contents["out/report.json"].find("\"kind\": \"MAC addresses and BSSIDs\""), std::string::npos);
   EXPECT_NE(contents["out/report.xml"].find("<MACAddress>00:1B:21:"), std::string::npos) << "the maker's prefix stays";

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
 #include <string>
 
 #include "base/utf8_text.h"
+#include "host/redaction/markup_redaction.h"
+#include "tests/host/redaction/icu_unicode_text.h"
 
 namespace ulhost {
 namespace {
@@ -40,8 +43,11 @@ const char kReport[] =
     "<ScanList><SSID><![CDATA[Joe's & \"Bar\" <5G>]]></SSID></ScanList></ScanList></Adapter>"
     "</WiFiProvider>";
 
+const IcuUnicodeText kUnicode;
+
 Redactor Learned(KeyedHash hash) {
-  Redactor redactor(std::move(hash), {u"alice", u"WKS-0042", u"ad.zelqo.example", u"C:\\Users\\alice"});
+  Redactor redactor(std::move(hash), kUnicode,
+                    {u"alice", u"WKS-0042", u"ad.zelqo.example", u"C:\\Users\\alice", u"ZELQO", {}});
   const ReportDocument document = ReadReportDocument(kReport);
   EXPECT_TRUE(document.root);
   if (document.root) redactor.Learn(*document.root);
@@ -68,6 +74,18 @@ TEST(Redactor, EachKindFiresOnItsFormsAndNothingElse) {
       {"id 8A9B0C1D2E3F4A5B", nullptr},
       {"FF:FF:FF:FF:FF:FF", nullptr},
       {"00:1B:21:A0:05:3C:77", nullptr},
+      // The report's address glued to a word, in bytes, split, without its
+      // leading zeros; any address after a colour code or "_".
+      {"STA001B21A0053C", "STA001B21ABCDEF"},
+      {"0x001B21A0053C", "0x001B21ABCDEF"},
+      {"00 1B 21 A0 05 3C", "00 1B 21 AB CD EF"},
+      {"001B21-A0053C", "001B21-ABCDEF"},
+      {"0:1b:21:a0:5:3c", "0:1b:21:ab:cd:ef"},
+      {"cfg_001B21A0053C.ini", "cfg_001B21ABCDEF.ini"},
+      {"\"Mac\"=hex:00,1b,21,a0,05,3c", "\"Mac\"=hex:00,1b,21,ab,cd,ef"},
+      {"\x1b[32m9c:b6:d0:e1:f2:a3\x1b[0m", "\x1b[32m9c:b6:d0:ab:cd:ef\x1b[0m"},
+      {"sta_9CB6D0E1F2A3", "sta_9CB6D0ABCDEF"},
+      {"at 12:05:33 sha e3b0c44298fc1c149afbf4c8996fb924", nullptr},
       // IPv4: benchmarking pseudonyms; versions, masks, loopback, longer
       // dotted sequences and numbers past 255 stay.
       {"from 10.20.31.147.", "from 198.18.3.147."},
@@ -80,11 +98,41 @@ TEST(Redactor, EachKindFiresOnItsFormsAndNothingElse) {
       {"v 300.1.1.1", nullptr},
       // A dotted number outside the report's version elements is an address.
       {"fw 9.2.1.7", "fw 198.18.0.7"},
+      // Glued to a word or a colour code, as a host name, traced with its
+      // port, reversed for a lookup.
+      {"src172.20.4.9", "src198.18.0.9"},
+      {"\x1b[1m172.20.4.9\x1b[0m", "\x1b[1m198.18.0.9\x1b[0m"},
+      {"ip-172-20-4-9.internal", "ip-198-18-0-9.internal"},
+      {"172.20.4.9.51000 > 203.0.113.7.443:", "198.18.0.9.51000 > 198.18.1.7.443:"},
+      {"9.4.20.172.in-addr.arpa", "9.0.18.198.in-addr.arpa"},
+      {"v1.2.3.4 on 2026-12-25", nullptr},
       // IPv6: documentation pseudonyms; loopback, unspecified, clock times
       // and scoped names stay.
       {"gw fe80::1c2b:3aff:fe4d:5e6f%12", "gw 2001:db8:0:1:0:0:0:1%12"},
       {"lo ::1 any ::", nullptr},
       {"09:14:02.118 std::string", nullptr},
+      // The IPv4 address inside one is pseudonymised as an IPv4 address;
+      // after a label, reversed, as a literal name.
+      {"::ffff:172.20.4.9", "::ffff:198.18.0.9"},
+      {"IPv6:2a01:4f8::1 addr:2a01:4f8::2", "IPv6:2001:db8:0:1:0:0:0:1 addr:2001:db8:0:1:0:0:0:2"},
+      {"1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.f.4.0.1.0.a.2.ip6.arpa",
+       "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"},
+      {"2a01-4f8--1.ipv6-literal.net", "2001-db8-0-1-0-0-0-1.ipv6-literal.net"},
+      {"{6B1E3A52-0C7D-4E8F-9A1B-2D3C4E5F6A70} 3.14.159", nullptr},
+      // E-mail addresses, SIDs (the well-known RIDs kept), the domain as a DN.
+      {"mail bob.smith@example.org.", "mail user-1@domain-1.example."},
+      {"S-1-5-21-1004336348-1177238915-682003330-1001 S-1-5-21-1004336348-1177238915-682003330-512",
+       "S-1-5-21-0-0-1-1000 S-1-5-21-0-0-1-512"},
+      {"S-1-5-18 S-1-5-32-544", nullptr},
+      {"CN=x,DC=corp,DC=zelqo,DC=example", "CN=x,DC=domain-1"},
+      {"ZELQO\\alice", "domain-1\\user-1"},
+      // Secrets, whatever they hold.
+      {"password=hunter2;", "password=[redacted];"},
+      {"\"psk\": \"abc def\"", "\"psk\": \"[redacted]\""},
+      {"Authorization: Bearer abc.def\r\n", "Authorization: [redacted]\r\n"},
+      {"token=abc&x=1 wpa_passphrase=s3cret AccessToken: 9",
+       "token=[redacted]&x=1 wpa_passphrase=[redacted] AccessToken: [redacted]"},
+      {"passwordless sign-in, token count 5", nullptr},
       // Network and profile names, in any case, in CDATA and escaped.
       {"<![CDATA[ZelqoCorp]]>", "<![CDATA[network-1]]>"},
       {"joined zelqocorp", "joined network-1"},
@@ -136,13 +184,98 @@ TEST(Redactor, NamesAreNumberedInOrderOfFirstAppearance) {
             "network-1 then network-2 then network-3 then network-1");
 }
 
-TEST(Redactor, ASecondPassChangesNothing) {
-  Redactor redactor = Learned(FoldedHash);
-  const std::string once =
-      Redacted(redactor, "00:1B:21:A0:05:3C 10.20.31.147 fe80::1 ZelqoCorp C:\\Users\\alice\\x WKS-0042");
-  EXPECT_EQ(once.find("ZelqoCorp"), std::string::npos) << once;
-  EXPECT_EQ(once.find("00:1B:21:A0:05:3C"), std::string::npos) << once;
-  EXPECT_EQ(Redacted(redactor, once), once);
+// Anyone in radio range can name a network: a name without a letter, or
+// shorter than three characters, is replaced only where the report types it.
+TEST(Redactor, WeakNamesAreReplacedOnlyInTheReportsTypedElements) {
+  Redactor redactor(ConstantHash, kUnicode, {});
+  for (const char16_t* name : {u" ", u"7", u"ab", u"--", u"Office"}) redactor.AddName(name, RedactedKind::NetworkName);
+  EXPECT_EQ(Redacted(redactor, "a b 7 ab -- 17 Office"), "a b 7 ab -- 17 network-1");
+  EXPECT_EQ(redactor.TypedName(u"SSID", u" "), u"network-2");
+  EXPECT_EQ(redactor.TypedName(u"SSID", u"7"), u"network-3");
+  EXPECT_EQ(redactor.TypedName(u"Description", u"7"), std::nullopt);
+  EXPECT_EQ(redactor.TypedName(u"SSID", u"8"), std::nullopt);
+}
+
+TEST(Redactor, ANameIsFoundInEverySpellingItsCharactersAndBytesAllow) {
+  const struct {
+    const char16_t* text;
+    const char16_t* redacted;  // nullptr: left as it is
+  } cases[] = {
+      {u"joined \u00c9cole \u00c9t\u00e9.", u"joined network-1."},
+      {u"\u00c9COLE \u00c9T\u00c9", u"network-1"},                  // capitals past A to Z
+      {u"E\u0301cole E\u0301te\u0301", u"network-1"},               // decomposed
+      {u"ssid=%C3%89cole%20%C3%89t%C3%A9&x", u"ssid=network-1&x"},  // URL-encoded
+      {u"ssid=%c3%89cole+%c3%89t%c3%a9", u"ssid=network-1"},
+      {u"{\"ssid\":\"\\u00c9cole \\u00c9t\\u00e9\"}", u"{\"ssid\":\"network-1\"}"},  // JSON
+      {u"<b>&Eacute;cole &Eacute;t&eacute;</b>", u"<b>network-1</b>"},               // HTML
+      {u"&#201;cole &#xc9;t&#xe9;", nullptr},                                        // one spelling at a time
+      {u"&#201;cole &#201;t&#233;", u"network-1"},
+      {u"\u00c9cole \u00c9t\u00e9_old.xml", u"network-1_old.xml"},
+      {u"\u00c9cole \u00c9t\u00e9s", nullptr},               // inside a longer word
+      {u"the Stra\u00dfe office", u"the network-2 office"},  // the UTF-8 spelling of the report's bytes
+      {u"ssid 53747261c39f65", u"ssid network-2"},           // its bytes in hex
+      {u"caf\u00e9 \u5e97\u540d\u7f51\u7edc!", u"caf\u00e9 network-3!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(wifi::Utf16ToUtf8(c.text));
+    Redactor redactor(ConstantHash, kUnicode, {});
+    redactor.AddName(u"\u00c9cole \u00c9t\u00e9", RedactedKind::NetworkName);
+    // As the report writes 8-bit names: a character per byte.
+    redactor.AddName(u"Stra\u00c3\u009fe", RedactedKind::NetworkName);
+    redactor.AddName(u"\u5e97\u540d\u7f51\u7edc", RedactedKind::NetworkName);
+    redactor.NamePseudonym(RedactedKind::NetworkName, u"\u00c9cole \u00c9t\u00e9");
+    redactor.NamePseudonym(RedactedKind::NetworkName, u"Stra\u00c3\u009fe");
+    EXPECT_EQ(redactor.Redact(c.text), c.redacted ? c.redacted : c.text);
+  }
+}
+
+// Two real values never share a pseudonym: past the 512 /24s of the
+// benchmarking range the shared address space goes on.
+TEST(Redactor, PseudonymsStayApartPastTheirFirstRange) {
+  Redactor redactor(FoldedHash, kUnicode, {});
+  std::set<std::u16string> subnets, macs;
+  for (int i = 0; i < 600; ++i) {
+    const std::u16string made = redactor.Ipv4Pseudonym(0x0A000005u | static_cast<std::uint32_t>(i) << 8);
+    subnets.insert(made.substr(0, made.rfind(u'.')));
+    if (i == 511) EXPECT_TRUE(made.starts_with(u"198.19.255.")) << wifi::Utf16ToUtf8(made);
+    if (i == 512) EXPECT_EQ(made, u"100.64.0.5");
+  }
+  EXPECT_EQ(subnets.size(), 600u);
+  Redactor collide(ConstantHash, kUnicode, {});
+  std::set<std::array<std::uint8_t, 6>> made;
+  for (std::uint8_t i = 0; i < 50; ++i) made.insert(collide.MacPseudonym({0x00, 0x1B, 0x21, 0x00, 0x00, i}));
+  EXPECT_EQ(made.size(), 50u) << "the same hash for every address, yet no pseudonym twice";
+  std::set<std::array<std::uint8_t, 16>> v6;
+  for (std::uint8_t i = 0; i < 50; ++i) v6.insert(redactor.Ipv6Pseudonym({0x2a, 0x01, 0, 0, 0, 0, 0, 0, i}));
+  EXPECT_EQ(v6.size(), 50u);
+}
+
+// A value across the end of a part is replaced whole, and the part ends
+// after it.
+TEST(Redactor, APartEndsAfterTheValueItCuts) {
+  Redactor redactor = Learned(ConstantHash);
+  const std::u16string text = u"aa ZelqoCorp 10.20.31.147 tail";
+  std::size_t consumed = 0;
+  EXPECT_EQ(redactor.RedactPart(text, 3, 5, consumed), u"network-1");
+  EXPECT_EQ(consumed, 12u);
+  EXPECT_EQ(redactor.RedactPart(text, 12, 15, consumed), u" 198.18.3.147");
+  EXPECT_EQ(consumed, 25u);
+  EXPECT_EQ(redactor.RedactPart(text, 25, text.size(), consumed), u" tail");
+}
+
+// The report's own elements: a name in its typed elements whole, even split
+// over two CDATA sections, and in free text joined the same way.
+TEST(Redactor, TheReportsCdataIsJoinedBeforeItIsSearched) {
+  Redactor redactor(ConstantHash, kUnicode, {});
+  const char16_t report[] =
+      u"<WiFiProvider><SSID><![CDATA[Lab]]]]><![CDATA[>Net]]></SSID><SSID><![CDATA[ ]]></SSID>"
+      u"<Desc><![CDATA[near Lab]]]]><![CDATA[>Net now]]></Desc><Desc>a b</Desc></WiFiProvider>";
+  const ReportDocument document = ReadReportDocument(wifi::Utf16ToUtf8(report));
+  ASSERT_TRUE(document.root);
+  redactor.Learn(*document.root);
+  EXPECT_EQ(RedactMarkup(redactor, report, MarkupKind::Report),
+            u"<WiFiProvider><SSID><![CDATA[network-1]]></SSID><SSID><![CDATA[network-2]]></SSID>"
+            u"<Desc><![CDATA[near network-1 now]]></Desc><Desc>a b</Desc></WiFiProvider>");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/host/redaction/icu_unicode_text.h"
+
 namespace ulhost {
 namespace {
 
@@ -63,7 +65,8 @@ class TextFile : public ::testing::Test {
 
   fs::path folder;
   Latin1 latin1;
-  Redactor redactor{ZeroHash, {}};
+  IcuUnicodeText unicode;
+  Redactor redactor{ZeroHash, unicode, {}};
 };
 
 TEST_F(TextFile, EachEncodingIsRedactedAndWrittenBackAsItCame) {
@@ -120,12 +123,44 @@ TEST_F(TextFile, AFileOfManyPiecesComesOutWhole) {
   EXPECT_EQ(Out(), out);
 }
 
+// A line far longer than a piece: every cut falls inside a name, which the
+// overlap of the pieces still sees whole.
+TEST_F(TextFile, ALineLongerThanAPieceLosesNoValueAtItsCuts) {
+  std::string in, out;
+  while (in.size() < (9u << 20)) {
+    in += "ZelqoCorp ";
+    out += "network-1 ";
+  }
+  EXPECT_EQ(Run(in + "\n").outcome, TextFileOutcome::Redacted);
+  EXPECT_EQ(Out(), out + "\n");
+}
+
+// One stray byte does not make a UTF-8 file ANSI: its UTF-8 names are found,
+// its stray bytes written back as they were.
+TEST_F(TextFile, StrayBytesInUtf8AreKeptAndTheRestReadAsUtf8) {
+  redactor.AddName(u"Stra\u00c3\u009fe", RedactedKind::NetworkName);
+  redactor.NamePseudonym(RedactedKind::NetworkName, u"ZelqoCorp");
+  const TextFileResult result =
+      Run("Stra\xC3\x9F"
+          "e \xFF ZelqoCorp \xC3\xA9\xE2\n");
+  EXPECT_EQ(result.outcome, TextFileOutcome::Redacted);
+  EXPECT_EQ(result.detail, "UTF-8 with 2 stray bytes kept");
+  EXPECT_EQ(Out(), "network-2 \xFF network-1 \xC3\xA9\xE2\n");
+}
+
 TEST_F(TextFile, MarkupKeepsItsNamesAndRedactsItsValues) {
   redactor.AddName(u"Value", RedactedKind::NetworkName);
   const TextFileResult result =
       Run("<Value Name=\"ZelqoCorp\">Value 10.1.2.3</Value><![CDATA[ZelqoCorp]]>", TextForm::Markup);
   EXPECT_EQ(result.outcome, TextFileOutcome::Redacted);
   EXPECT_EQ(Out(), "<Value Name=\"network-1\">network-2 198.18.0.3</Value><![CDATA[network-1]]>");
+  // Comments, processing instructions, and secrets whole.
+  Run("<!-- ZelqoCorp --><?note ZelqoCorp?><WLANProfile><keyMaterial>hunter2</keyMaterial>"
+      "<a password=\"x\" b='ZelqoCorp'/></WLANProfile>",
+      TextForm::Markup);
+  EXPECT_EQ(Out(),
+            "<!-- network-1 --><?note network-1?><WLANProfile><keyMaterial>[redacted]</keyMaterial>"
+            "<a password=\"[redacted]\" b='network-1'/></WLANProfile>");
 }
 
 }  // namespace

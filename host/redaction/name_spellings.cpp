@@ -1,0 +1,248 @@
+#include "host/redaction/name_spellings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "base/utf8_text.h"
+#include "host/common/markup.h"
+
+namespace ulhost {
+namespace {
+
+bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// HTML's names for the characters of Latin-1 from U+00A0 on, in order.
+constexpr const char* kLatin1Entities[96] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
+    "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
+    "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
+    "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
+    "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+
+// The typographic quotes and dashes names are typed with.
+std::optional<std::string> PunctuationEntity(char16_t c) {
+  switch (c) {
+    case 0x2018:
+      return "lsquo";
+    case 0x2019:
+      return "rsquo";
+    case 0x201C:
+      return "ldquo";
+    case 0x201D:
+      return "rdquo";
+    case 0x2013:
+      return "ndash";
+    case 0x2014:
+      return "mdash";
+    default:
+      return std::nullopt;
+  }
+}
+
+// HTML-escaped three ways: named entities where HTML has them, decimal and
+// hexadecimal references for everything past ASCII.
+std::vector<std::u16string> HtmlSpellings(std::u16string_view text) {
+  std::u16string named, decimal, hex;
+  for (const char16_t c : EscapeXml(text)) {
+    if (c < 0x80) {
+      named += c, decimal += c, hex += c;
+      continue;
+    }
+    char reference[16];
+    std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
+    decimal += Ascii(reference);
+    std::snprintf(reference, sizeof reference, "&#x%x;", static_cast<unsigned>(c));
+    hex += Ascii(reference);
+    if (c >= 0xA0 && c <= 0xFF) {
+      named += u"&" + Ascii(kLatin1Entities[c - 0xA0]) + u";";
+    } else if (const std::optional<std::string> entity = PunctuationEntity(c)) {
+      named += u"&" + Ascii(*entity) + u";";
+    } else {
+      named += c;
+    }
+  }
+  return {named, decimal, hex};
+}
+
+std::u16string JsonSpelling(std::u16string_view text) {
+  std::u16string out;
+  for (const char16_t c : text) {
+    if (c == u'"' || c == u'\\') {
+      out += u'\\';
+      out += c;
+    } else if (c < 0x20 || c >= 0x80) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      out += Ascii(escape);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::u16string> UrlSpellings(std::u16string_view text) {
+  const std::string bytes = wifi::Utf16ToUtf8(text);
+  std::u16string percent, plus;
+  for (const char b : bytes) {
+    const auto c = static_cast<unsigned char>(b);
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      percent += static_cast<char16_t>(c), plus += static_cast<char16_t>(c);
+      continue;
+    }
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "%%%02x", c);
+    percent += Ascii(escape);
+    plus += c == ' ' ? std::u16string(u"+") : Ascii(escape);
+  }
+  return {percent, plus};
+}
+
+std::vector<std::u16string> HexSpellings(std::string_view bytes) {
+  std::u16string bare, commas, spaces;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(bytes[i]));
+    bare += Ascii(pair);
+    commas += (i ? u"," : u"") + Ascii(pair);
+    spaces += (i ? u" " : u"") + Ascii(pair);
+  }
+  return {bare, commas, spaces};
+}
+
+void AddOnce(std::vector<std::u16string>& spellings, std::u16string spelling) {
+  if (!spelling.empty() && std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
+    spellings.push_back(std::move(spelling));
+}
+
+// A path separator as paths are written, in a registry export too: "\",
+// "\\" or "/". Returns its length, 0 for none.
+std::size_t Separator(std::u16string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == u'/') return 1;
+  if (text[at] != u'\\') return 0;
+  return at + 1 < text.size() && text[at + 1] == u'\\' ? 2 : 1;
+}
+
+bool SameAscii(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+           const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+}  // namespace
+
+bool IsWeakName(std::u16string_view name, const std::function<bool(char16_t)>& isLetterOrDigit) {
+  if (name.size() < 3) return true;
+  return std::none_of(name.begin(), name.end(), [&](char16_t c) { return isLetterOrDigit(c) && !IsAsciiDigit(c); });
+}
+
+std::vector<std::u16string> NameSpellings(std::u16string_view name, const UnicodeText& unicode) {
+  // The report writes an 8-bit name one character per byte.
+  const bool bytes = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x100; });
+  std::string raw;
+  if (bytes) {
+    for (const char16_t c : name) raw += static_cast<char>(c);
+  } else {
+    raw = wifi::Utf16ToUtf8(name);
+  }
+  std::vector<std::u16string> bases{std::u16string(name)};
+  if (bytes) {
+    if (const std::optional<std::u16string> utf8 = wifi::DecodeUtf8(raw)) AddOnce(bases, *utf8);
+  }
+  std::vector<std::u16string> forms;
+  for (const std::u16string& base : bases) {
+    AddOnce(forms, base);
+    for (const NormalForm form : {NormalForm::Composed, NormalForm::Decomposed}) {
+      if (std::optional<std::u16string> normal = unicode.Normalize(base, form)) AddOnce(forms, std::move(*normal));
+    }
+  }
+  std::vector<std::u16string> spellings;
+  for (const std::u16string& form : forms) {
+    AddOnce(spellings, form);
+    AddOnce(spellings, EscapeXml(form));
+    AddOnce(spellings, EscapeXmlAttribute(form));
+    for (std::u16string& html : HtmlSpellings(form)) AddOnce(spellings, std::move(html));
+    AddOnce(spellings, JsonSpelling(form));
+    for (std::u16string& url : UrlSpellings(form)) AddOnce(spellings, std::move(url));
+  }
+  for (std::u16string& hex : HexSpellings(raw)) AddOnce(spellings, std::move(hex));
+  return spellings;
+}
+
+std::vector<std::u16string> MacSpellings(const std::array<std::uint8_t, 6>& mac) {
+  char pairs[6][3], bare[6][3];
+  for (int i = 0; i < 6; ++i) {
+    std::snprintf(pairs[i], sizeof pairs[i], "%02x", mac[i]);
+    std::snprintf(bare[i], sizeof bare[i], "%x", mac[i]);
+  }
+  std::vector<std::u16string> spellings;
+  for (const char* separator : {"", ":", "-", ".", " ", ","}) {
+    std::string joined;
+    for (int i = 0; i < 6; ++i) joined += (i ? separator : "") + std::string(pairs[i]);
+    AddOnce(spellings, Ascii(joined));
+  }
+  for (const char* separator : {":", "-"}) {
+    std::string joined;
+    for (int i = 0; i < 6; ++i) joined += (i ? separator : "") + std::string(bare[i]);
+    AddOnce(spellings, Ascii(joined));
+    const std::string first = std::string(pairs[0]) + pairs[1] + pairs[2],
+                      second = std::string(pairs[3]) + pairs[4] + pairs[5];
+    AddOnce(spellings, Ascii(first + separator + second));
+  }
+  for (const char* separator : {".", ":", "-"}) {
+    std::string joined;
+    for (int i = 0; i < 6; i += 2) joined += (i ? separator : "") + std::string(pairs[i]) + pairs[i + 1];
+    AddOnce(spellings, Ascii(joined));
+  }
+  return spellings;
+}
+
+bool IsSharedProfile(std::u16string_view name) {
+  static constexpr std::u16string_view kShared[] = {u"public", u"default", u"default user", u"all users"};
+  return name.empty() || std::any_of(std::begin(kShared), std::end(kShared),
+                                     [&](std::u16string_view shared) { return SameAscii(name, shared); });
+}
+
+std::vector<std::u16string> ProfileNames(std::u16string_view text) {
+  std::vector<std::u16string> names;
+  for (std::size_t at = text.find(u':'); at != std::u16string_view::npos; at = text.find(u':', at + 1)) {
+    const std::size_t first = Separator(text, at + 1);
+    if (first == 0 || at == 0) continue;
+    const std::size_t users = at + 1 + first;
+    if (users + 5 > text.size() || !SameAscii(text.substr(users, 5), u"users")) continue;
+    const std::size_t second = Separator(text, users + 5);
+    if (second == 0) continue;
+    const std::size_t start = users + 5 + second;
+    std::size_t end = start;
+    while (end < text.size() && std::u16string_view(u"\\/\"<\r\n\t").find(text[end]) == std::u16string_view::npos)
+      ++end;
+    const std::u16string_view name = text.substr(start, end - start);
+    if (!IsSharedProfile(name)) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::vector<std::u16string> RegisteredOwners(std::u16string_view text) {
+  std::vector<std::u16string> owners;
+  for (const std::u16string_view value :
+       {u"\"RegisteredOwner\"=\"", u"\"RegisteredOrganization\"=\"", u"\"RegOwner\"=\"", u"\"RegCompany\"=\""}) {
+    for (std::size_t at = text.find(value); at != std::u16string_view::npos; at = text.find(value, at + 1)) {
+      const std::size_t start = at + value.size();
+      const std::size_t end = text.find(u'"', start);
+      if (end == std::u16string_view::npos) break;
+      owners.emplace_back(text.substr(start, end - start));
+    }
+  }
+  return owners;
+}
+
+}  // namespace ulhost

@@ -1,0 +1,83 @@
+// The one-pass matcher against the slow reference: patterns that share
+// prefixes and suffixes, lie inside one another and repeat.
+#include "host/redaction/text_automaton.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/host/redaction/naive_matches.h"
+
+namespace ulhost {
+namespace {
+
+std::vector<TextAutomaton::Match> Found(const std::vector<std::u16string>& patterns, std::u16string_view text) {
+  TextAutomaton automaton;
+  for (std::size_t p = 0; p < patterns.size(); ++p) automaton.Add(patterns[p], static_cast<std::uint32_t>(p));
+  automaton.Build();
+  std::vector<TextAutomaton::Match> found;
+  automaton.Find(text, IdentityFold(), found);
+  SortMatches(found);
+  return found;
+}
+
+std::string Shown(const std::vector<TextAutomaton::Match>& matches) {
+  std::string out;
+  for (const auto& m : matches)
+    out += "[" + std::to_string(m.start) + "," + std::to_string(m.end) + ")#" + std::to_string(m.id) + " ";
+  return out;
+}
+
+TEST(TextAutomaton, FindsWhatTheSlowSearchFinds) {
+  const struct {
+    std::vector<std::u16string> patterns;
+    std::u16string text;
+  } cases[] = {
+      {{u"he", u"she", u"his", u"hers"}, u"ushers and his hershe"},
+      {{u"a", u"aa", u"aaa"}, u"aaaaa"},
+      {{u"abcd", u"bc", u"c", u"bcd"}, u"xabcdabcbcd"},
+      {{u"Office", u"Office Guest", u"Guest"}, u"Office Guest Office  Guest"},
+      {{u"é", u"\u00e9cole", u"ecole"}, u"l'\u00e9cole ecole"},
+      {{u"same", u"same"}, u"the same"},  // one pattern, two ids
+      {{u"", u"x"}, u"xx"},               // an empty pattern is not looked for
+      {{u"abc"}, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    std::vector<TextAutomaton::Match> expected = NaiveMatches(c.patterns, c.text);
+    SortMatches(expected);
+    EXPECT_EQ(Shown(Found(c.patterns, c.text)), Shown(expected));
+  }
+}
+
+TEST(TextAutomaton, RandomPatternsOverASmallAlphabet) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::u16string> patterns(1 + random() % 12);
+    for (std::u16string& pattern : patterns) {
+      pattern.resize(1 + random() % 5);
+      for (char16_t& c : pattern) c = static_cast<char16_t>(u'a' + random() % 3);
+    }
+    std::u16string text(random() % 60, u'a');
+    for (char16_t& c : text) c = static_cast<char16_t>(u'a' + random() % 3);
+    std::vector<TextAutomaton::Match> expected = NaiveMatches(patterns, text);
+    SortMatches(expected);
+    ASSERT_EQ(Shown(Found(patterns, text)), Shown(expected)) << "round " << round;
+  }
+}
+
+TEST(TextAutomaton, TheFoldMapsTheTextNotThePatterns) {
+  std::u16string fold(IdentityFold(), 65536);
+  for (char16_t c = u'A'; c <= u'Z'; ++c) fold[c] = static_cast<char16_t>(c + 32);
+  TextAutomaton automaton;
+  automaton.Add(u"corp", 1);
+  automaton.Build();
+  std::vector<TextAutomaton::Match> found;
+  automaton.Find(u"CoRp corp CORPS", fold.data(), found);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[2].start, 10u);
+  EXPECT_EQ(automaton.longest(), 4u);
+}
+
+}  // namespace
+}  // namespace ulhost
