@@ -46,28 +46,33 @@ const char* const kNamePrefixes[kRedactedKinds] = {"",        "",       "", "net
 
 }  // namespace
 
-Redactor::Redactor(KeyedHash hash, const UnicodeText& unicode, const RedactionEnvironment& environment)
-    : hash_(std::move(hash)), unicode_(unicode), fold_(65536), word_(65536, false) {
+UnicodeTables::UnicodeTables(const UnicodeText& unicode) : fold(65536), word(65536, false) {
   // The system's own tables, asked once for every unit.
   std::u16string units;
   for (std::uint32_t unit = 0; unit < 65536; ++unit) {
     if (unit < 0xD800 || unit > 0xDFFF) units += static_cast<char16_t>(unit);
   }
-  const std::u16string folded = unicode_.FoldCase(units);
-  const std::string words = unicode_.LettersAndDigits(units);
-  for (std::uint32_t unit = 0; unit < 65536; ++unit) fold_[unit] = static_cast<char16_t>(unit);
+  const std::u16string folded = unicode.FoldCase(units);
+  const std::string words = unicode.LettersAndDigits(units);
+  for (std::uint32_t unit = 0; unit < 65536; ++unit) fold[unit] = static_cast<char16_t>(unit);
   for (std::size_t i = 0; i < units.size(); ++i) {
-    if (folded.size() == units.size()) fold_[units[i]] = folded[i];
-    if (words.size() == units.size()) word_[units[i]] = words[i] == '1';
+    if (folded.size() == units.size()) fold[units[i]] = folded[i];
+    if (words.size() == units.size()) word[units[i]] = words[i] == '1';
   }
   // Whatever the tables say of the ASCII letters and digits, they are word
   // characters and fold as ASCII does.
-  for (char16_t c = u'0'; c <= u'9'; ++c) word_[c] = true;
+  for (char16_t c = u'0'; c <= u'9'; ++c) word[c] = true;
   for (char16_t c = u'A'; c <= u'Z'; ++c) {
-    word_[c] = word_[c + 32] = true;
-    fold_[c] = static_cast<char16_t>(c + 32);
+    word[c] = word[c + 32] = true;
+    fold[c] = static_cast<char16_t>(c + 32);
   }
+}
 
+Redactor::Redactor(KeyedHash hash, const UnicodeText& unicode, const RedactionEnvironment& environment,
+                   std::shared_ptr<const UnicodeTables> tables)
+    : hash_(std::move(hash)),
+      unicode_(unicode),
+      tables_(tables ? std::move(tables) : std::make_shared<const UnicodeTables>(unicode)) {
   AddName(environment.userName, RedactedKind::UserName);
   const std::size_t slash = environment.userProfile.find_last_of(u"\\/");
   if (slash != std::u16string::npos) AddName(environment.userProfile.substr(slash + 1), RedactedKind::UserName);
@@ -79,7 +84,7 @@ Redactor::Redactor(KeyedHash hash, const UnicodeText& unicode, const RedactionEn
 
 std::u16string Redactor::Folded(std::u16string_view text) const {
   std::u16string out(text);
-  for (char16_t& unit : out) unit = fold_[unit];
+  for (char16_t& unit : out) unit = tables_->fold[unit];
   return out;
 }
 
@@ -97,7 +102,7 @@ void Redactor::Add(std::u16string_view spelling, Spelling target) {
 
 void Redactor::AddSpellings(std::uint32_t nameIndex) {
   const LearnedName& learned = names_[nameIndex];
-  if (IsWeakName(learned.name, [this](char16_t c) { return word_[c]; })) return;
+  if (IsWeakName(learned.name, [this](char16_t c) { return tables_->word[c]; })) return;
   for (const std::u16string& spelling : NameSpellings(learned.name, unicode_))
     Add(spelling, {Spelling::Target::Name, nameIndex});
   if (learned.kind == RedactedKind::DnsDomain && learned.name.find(u'.') != std::u16string::npos) {
@@ -201,9 +206,9 @@ std::array<std::uint8_t, 6> Redactor::MacPseudonym(const std::array<std::uint8_t
     const std::string message = std::string("mac:") + hex + (round == 0 ? "" : ":" + std::to_string(round));
     const std::array<std::uint8_t, 32> digest = hash_(message);
     std::copy(digest.begin(), digest.begin() + 3, made.begin() + 3);
-    if (!madeMacs_.contains(made)) break;
+    if (!madeMacs_.contains(made) && made != mac) break;
   }
-  for (std::uint32_t step = 0; madeMacs_.contains(made) && step < (1u << 24); ++step) {
+  for (std::uint32_t step = 0; (madeMacs_.contains(made) || made == mac) && step < (1u << 24); ++step) {
     const std::uint32_t device = ((made[3] << 16 | made[4] << 8 | made[5]) + 1) & 0xFFFFFF;
     made[3] = static_cast<std::uint8_t>(device >> 16);
     made[4] = static_cast<std::uint8_t>(device >> 8);
@@ -240,13 +245,16 @@ std::u16string Redactor::Ipv4Pseudonym(std::uint32_t address) {
   if (block == ipv4Blocks_.end()) {
     // Blocks are never handed out twice: past the end of one range the next
     // one begins.
+    // A real network in the range itself never gets its own block.
     std::uint32_t pseudonymNetwork = 0;
     while (ipv4Range_ < std::size(kIpv4Ranges)) {
       const std::uint32_t start = (ipv4Next_ + size - 1) & ~(size - 1);
       if (start >= ipv4Next_ && start + size <= kIpv4Ranges[ipv4Range_].size) {
         ipv4Next_ = start + size;
         pseudonymNetwork = kIpv4Ranges[ipv4Range_].base + start;
-        break;
+        if (pseudonymNetwork != network) break;
+        pseudonymNetwork = 0;
+        continue;
       }
       ++ipv4Range_;
       ipv4Next_ = 0;
@@ -271,8 +279,10 @@ std::array<std::uint8_t, 16> Redactor::Ipv6Pseudonym(const std::array<std::uint8
   for (int i = 0; i < 4; ++i) made[4 + i] = static_cast<std::uint8_t>(subnet >> (24 - 8 * i));
   std::array<std::uint8_t, 8> madePrefix;
   std::copy(made.begin(), made.begin() + 8, madePrefix.begin());
-  const std::uint64_t host = ++ipv6Hosts_[madePrefix];
-  for (int i = 0; i < 8; ++i) made[8 + i] = static_cast<std::uint8_t>(host >> (56 - 8 * i));
+  do {
+    const std::uint64_t host = ++ipv6Hosts_[madePrefix];
+    for (int i = 0; i < 8; ++i) made[8 + i] = static_cast<std::uint8_t>(host >> (56 - 8 * i));
+  } while (made == address);
   ipv6_.emplace(address, made);
   Count(RedactedKind::Ipv6);
   return made;
@@ -328,6 +338,48 @@ std::optional<std::u16string> Redactor::TypedName(std::u16string_view element, s
   if (!knownNames_.contains({kind, Folded(content)})) return std::nullopt;
   ++counts_[static_cast<std::size_t>(kind)].places;
   return NamePseudonym(kind, content);
+}
+
+std::u16string Redactor::RedactBytes(std::u16string_view bytes) {
+  std::u16string text = Redact(bytes);
+  // Each original replaced wherever it stands, its pseudonym made only when
+  // it is found.
+  const auto replaceAll = [&](std::u16string_view from, const std::function<std::u16string()>& made,
+                              RedactedKind kind) {
+    if (from.empty()) return;
+    std::u16string to;
+    for (std::size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size())) {
+      if (to.empty()) to = made();
+      text.replace(at, from.size(), to);
+      ++counts_[static_cast<std::size_t>(kind)].places;
+    }
+  };
+  const auto wide = [](std::u16string_view s) {
+    std::u16string out;
+    for (const char16_t c : s) {
+      out += static_cast<char16_t>(c & 0xFF);
+      out += static_cast<char16_t>(c >> 8);
+    }
+    return out;
+  };
+  for (const std::array<std::uint8_t, 6>& mac : learnedMacList_) {
+    replaceAll(
+        std::u16string(mac.begin(), mac.end()),
+        [&] {
+          const std::array<std::uint8_t, 6> made = MacPseudonym(mac);
+          return std::u16string(made.begin(), made.end());
+        },
+        RedactedKind::Mac);
+  }
+  for (const LearnedName& learned : names_) {
+    if (IsWeakName(learned.name, [this](char16_t c) { return tables_->word[c]; })) continue;
+    if (std::all_of(learned.name.begin(), learned.name.end(), [](char16_t c) { return c < 0x100; }))
+      replaceAll(
+          learned.name, [&] { return NamePseudonym(learned.kind, learned.name); }, learned.kind);
+    replaceAll(
+        wide(learned.name), [&] { return wide(NamePseudonym(learned.kind, learned.name)); }, learned.kind);
+  }
+  return text;
 }
 
 std::u16string Redactor::Redact(std::u16string_view text) {

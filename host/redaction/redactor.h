@@ -66,10 +66,20 @@ struct Redaction {
   std::u16string name;
 };
 
+// How every UTF-16 unit folds and whether it is a letter or digit, asked of
+// the system once.
+struct UnicodeTables {
+  explicit UnicodeTables(const UnicodeText& unicode);
+  std::vector<char16_t> fold;
+  std::vector<bool> word;
+};
+
 class Redactor {
  public:
-  // `unicode` must outlive the redactor.
-  Redactor(KeyedHash hash, const UnicodeText& unicode, const RedactionEnvironment& environment);
+  // `unicode` must outlive the redactor; `tables`, made from it, may be
+  // shared by many redactors, and are made when not given.
+  Redactor(KeyedHash hash, const UnicodeText& unicode, const RedactionEnvironment& environment,
+           std::shared_ptr<const UnicodeTables> tables = nullptr);
 
   // The values of the report's typed elements: MACs and BSSIDs, addresses
   // and their masks, network and profile names, the DNS domain; and the
@@ -85,6 +95,9 @@ class Redactor {
 
   // Every rule applied to `text`.
   std::u16string Redact(std::u16string_view text);
+  // Binary data, a character per byte: as text, and the report's MAC
+  // addresses and the learned names found as their bytes (in UTF-16LE too).
+  std::u16string RedactBytes(std::u16string_view bytes);
   // The same for text[begin, limit) of a longer text, whose other parts are
   // context only: a value that starts before `limit` is replaced whole, and
   // `consumed` tells where the redacted part ends (at least `limit`).
@@ -117,8 +130,8 @@ class Redactor {
 
   std::u16string Ipv4Dotted(std::uint32_t address) const;
   void CountSecret() { Count(RedactedKind::Secret); }
-  const char16_t* FoldTable() const { return fold_.data(); }
-  bool IsWord(char16_t unit) const { return word_[unit]; }
+  const char16_t* FoldTable() const { return tables_->fold.data(); }
+  bool IsWord(char16_t unit) const { return tables_->word[unit]; }
 
   // What the one pass over a text finds of the learned values.
   struct Spelling {
@@ -143,8 +156,7 @@ class Redactor {
 
   KeyedHash hash_;
   const UnicodeText& unicode_;
-  std::vector<char16_t> fold_;
-  std::vector<bool> word_;
+  std::shared_ptr<const UnicodeTables> tables_;
   std::array<RedactedCount, kRedactedKinds> counts_{};
   std::set<std::u16string> versions_;
   std::set<std::array<std::uint8_t, 6>> learnedMacs_;

@@ -5,7 +5,11 @@
 
 namespace ulhost {
 
-TextAutomaton::TextAutomaton() : nodes_(1), root_(65536, 0) {}
+// The root's transitions for the units text mostly holds are a table; the
+// rest are searched among its edges.
+constexpr std::size_t kRootTable = 256;
+
+TextAutomaton::TextAutomaton() : nodes_(1), root_(kRootTable, 0) {}
 
 void TextAutomaton::Add(std::u16string_view pattern, std::uint32_t id) {
   if (!pattern.empty()) pending_.push_back({std::u16string(pattern), id});
@@ -70,8 +74,9 @@ void TextAutomaton::Build() {
 
   // Fail links in breadth-first order: a node's is reached from its parent's.
   std::fill(root_.begin(), root_.end(), 0);
-  for (std::uint32_t e = nodes_[0].firstEdge; e < nodes_[0].firstEdge + nodes_[0].edgeCount; ++e)
-    root_[edges_[e].unit] = edges_[e].target;
+  for (std::uint32_t e = nodes_[0].firstEdge; e < nodes_[0].firstEdge + nodes_[0].edgeCount; ++e) {
+    if (edges_[e].unit < kRootTable) root_[edges_[e].unit] = edges_[e].target;
+  }
   for (std::size_t i = 0; i < nodes_.size(); ++i) {
     const Node parent = nodes_[i];
     for (std::uint32_t e = parent.firstEdge; e < parent.firstEdge + parent.edgeCount; ++e) {
@@ -91,7 +96,7 @@ std::uint32_t TextAutomaton::Next(std::uint32_t node, char16_t unit) const {
     if (const std::uint32_t child = Child(node, unit)) return child;
     node = nodes_[node].fail;
   }
-  return root_[unit];
+  return unit < kRootTable ? root_[unit] : Child(0, unit);
 }
 
 void TextAutomaton::Find(std::u16string_view text, const char16_t* fold, std::vector<Match>& out) const {

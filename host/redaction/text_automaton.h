@@ -57,7 +57,7 @@ class TextAutomaton {
   std::vector<Node> nodes_;
   std::vector<Edge> edges_;
   std::vector<std::uint32_t> ids_;
-  std::vector<std::uint32_t> root_;  // the root's transitions, one per unit
+  std::vector<std::uint32_t> root_;  // the root's transitions for the first units
   std::size_t longest_ = 0;
 };
 

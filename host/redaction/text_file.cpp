@@ -6,6 +6,7 @@
 #include "base/utf16_le.h"
 #include "base/utf8_text.h"
 #include "host/redaction/markup_redaction.h"
+#include "host/redaction/registry_export_redaction.h"
 
 namespace ulhost {
 namespace {
@@ -281,15 +282,26 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
     if (written) out << *written;
     return written.has_value();
   };
+  // The registry editor's exports are known by their first line; their
+  // values go whole to the redaction, however many lines each takes.
+  bool registry = false, first = true;
   while (out && pieces.Next(piece, cut)) {
     const std::optional<std::u16string> text = Decode(examined.encoding, piece, ansi);
     if (!text) {
       Discard(out, target);
       return {TextFileOutcome::NotText, "changed while it was read"};
     }
+    if (first) registry = form == TextForm::Plain && IsRegistryExport(*text);
+    first = false;
     pending += *text;
     bool written = true;
-    if (!cut) {
+    if (registry && !cut && context == 0) {
+      const std::size_t whole = LastWholeValue(pending);
+      if (whole > 0) {
+        written = emit(RedactRegistryExport(redactor, std::u16string_view(pending).substr(0, whole)));
+        pending.erase(0, whole);
+      }
+    } else if (!cut) {
       std::size_t consumed = 0;
       written = emit(form == TextForm::Markup
                          ? RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected)
@@ -324,7 +336,8 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
   }
   if (out && !pending.empty()) {
     std::size_t consumed = 0;
-    if (!emit(form == TextForm::Markup
+    if (!emit(registry && context == 0 ? RedactRegistryExport(redactor, pending)
+              : form == TextForm::Markup
                   ? RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected)
                   : redactor.RedactPart(pending, context, pending.size(), consumed))) {
       Discard(out, target);

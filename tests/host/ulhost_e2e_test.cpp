@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -244,7 +245,8 @@ TEST_F(UlhostE2E, VersionIsTheProvidersProductVersion) {
   const VersionResource provider = ReadVersionResource(ProviderPath());
   EXPECT_EQ(run.output, "ulhost " + provider.productText + "\n");
   EXPECT_EQ(provider.fixedFile, WIFI_VERSION);
-  EXPECT_TRUE(std::regex_match(provider.fixedFile, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+"))) << provider.fixedFile;
+  EXPECT_TRUE(std::regex_match(provider.fixedFile, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+")))
+      << provider.fixedFile;
   // A build from the repository counts its commits; only a tree without one
   // builds number 0.
   EXPECT_EQ(provider.fixedFile.ends_with(".0"), std::string(WIFI_COMMIT).empty()) << provider.fixedFile;
@@ -478,6 +480,14 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
   wireless.SetString(L"LastNetwork", L"Lab & Net on WKS-PLANT-7731");
   // A user the registry export names, after the log that names them too.
   wireless.SetString(L"OtherProfile", L"C:\\Users\\kjellsecond\\Desktop");
+  // Values the registry editor writes as hex bytes: a string list, a string
+  // with variables, binary data holding the adapter's address.
+  wireless.SetMultiString(L"RecentNetworks", {L"PlantNet-Secret", L"Lab & Net"});
+  const std::wstring expandable = L"%SystemDrive%\\Users\\ingridplant\\WKS-PLANT-7731";
+  wireless.SetBinary(L"ProfileRoot", REG_EXPAND_SZ,
+                     std::vector<BYTE>(reinterpret_cast<const BYTE*>(expandable.c_str()),
+                                       reinterpret_cast<const BYTE*>(expandable.c_str() + expandable.size() + 1)));
+  wireless.SetBinary(L"LastBssid", REG_BINARY, {0x01, 0x00, 0x24, 0x6C, 0x9E, 0x01, 0x77, 0x02});
   ScopedKey common(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Zelqo\\WirelessCommon");
   common.SetString(L"Gateway", L"172.16.40.1");
 
@@ -505,6 +515,18 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
   for (const char* mac : {"00:1B:21:7A:11:C4", "00:24:6C:9E:01:77", "C4:6E:1F:33:8A:91"}) {
     for (std::string& spelling : MacSpellings(mac)) secrets.push_back(std::move(spelling));
   }
+  // As the registry editor's hex bytes write them.
+  for (const std::string& value : {std::string("ingridplant"), std::string("PlantNet-Secret")}) {
+    std::string hex;
+    for (const char c : value) {
+      char pair[8];
+      std::snprintf(pair, sizeof pair, "%02x,00,", static_cast<unsigned char>(c));
+      hex += pair;
+    }
+    secrets.push_back(hex.substr(0, 30));
+    secrets.push_back(Utf16LeBytes(std::wstring(hex.begin(), hex.begin() + 30)));
+  }
+  secrets.push_back(Utf16LeBytes(L"00,24,6c,9e,01,77"));
   for (const auto& [name, content] : contents) {
     for (const std::string& secret : secrets) {
       EXPECT_EQ(content.find(secret), std::string::npos)

@@ -34,10 +34,11 @@ release="WiFiProvider-$VERSION" symbols="WiFiProvider-$VERSION-symbols" simulato
 
 for binary in "$release/WiFiProvider.dll" "$release/ulhost.exe" "$simulator/SolviApi.dll"; do
   # Nothing the folder lacks: the C and C++ runtimes, expat and zlib are inside;
-  # bcrypt.dll is the system's CNG, which ulhost's redaction hashes with.
+  # bcrypt.dll is the system's CNG, which ulhost's redaction hashes with, and
+  # normaliz.dll the system's Unicode normalisation, which it matches names in.
   for import in $("$OBJDUMP" -p "$binary" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z'); do
     case "$import" in
-      kernel32.dll|advapi32.dll|user32.dll|msvcrt.dll|ntdll.dll|bcrypt.dll) ;;
+      kernel32.dll|advapi32.dll|user32.dll|msvcrt.dll|ntdll.dll|bcrypt.dll|normaliz.dll) ;;
       *) fail "$binary needs $import, which the release does not hold" ;;
     esac
   done

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -146,6 +147,56 @@ TEST_F(TextFile, StrayBytesInUtf8AreKeptAndTheRestReadAsUtf8) {
   EXPECT_EQ(result.outcome, TextFileOutcome::Redacted);
   EXPECT_EQ(result.detail, "UTF-8 with 2 stray bytes kept");
   EXPECT_EQ(Out(), "network-2 \xFF network-1 \xC3\xA9\xE2\n");
+}
+
+std::string HexPairs(std::string_view bytes) {
+  std::string out;
+  for (const char b : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02x,", static_cast<unsigned char>(b));
+    out += pair;
+  }
+  out.pop_back();
+  return out;
+}
+
+// The registry editor writes strings with variables, string lists and binary
+// values as hex bytes: each is decoded, redacted and written back so.
+TEST_F(TextFile, TheRegistryEditorsHexValuesAreRedactedInTheirForm) {
+  const std::string path = Utf16Le("C:\\Users\\alice\\AppData");  // REG_EXPAND_SZ's UTF-16LE bytes
+  const std::string list = Utf16Le("Guest") + std::string(2, '\0') + Utf16Le("ZelqoCorp") + std::string(4, '\0');
+  const std::string binary = std::string("\x01\x02") + std::string("\x00\x1b\x21\xa0\x05\x3c", 6) + "\x7f";
+  const std::string in =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zelqo]\r\n"
+      "\"Folder\"=hex(2):" +
+      HexPairs(path.substr(0, 20)) + ",\\\r\n  " + HexPairs(path.substr(20)) +
+      "\r\n\"Known\"=hex(7):" + HexPairs(list) + "\r\n\"Mac\"=hex:" + HexPairs(binary) +
+      "\r\n\"Other\"=hex:01,02\r\n\"Plain\"=\"ZelqoCorp\"\r\n";
+  XmlElement report;
+  report.children.push_back({u"BSSID", {}, u"00:1B:21:A0:05:3C", {}});
+  redactor.Learn(report);
+  EXPECT_EQ(Run("\xFF\xFE" + Utf16Le(in)).outcome, TextFileOutcome::Redacted);
+  const std::string redactedPath = Utf16Le("C:\\Users\\user-1\\AppData");
+  const std::string redactedList =
+      Utf16Le("Guest") + std::string(2, '\0') + Utf16Le("network-1") + std::string(4, '\0');
+  const std::string out = Out();
+  ASSERT_GE(out.size(), 2u);
+  const std::string text = out.substr(2);
+  std::string ascii;
+  for (std::size_t i = 0; i < text.size(); i += 2) ascii += text[i];
+  // The lines the editor's width breaks, joined.
+  std::string folded = ascii;
+  for (std::size_t at = folded.find(",\\\r\n  "); at != std::string::npos; at = folded.find(",\\\r\n  "))
+    folded.replace(at, 6, ",");
+  EXPECT_NE(folded.find("\"Folder\"=hex(2):" + HexPairs(redactedPath) + "\r\n"), std::string::npos) << ascii;
+  EXPECT_NE(folded.find("\"Known\"=hex(7):" + HexPairs(redactedList) + "\r\n"), std::string::npos) << ascii;
+  EXPECT_EQ(folded.find(HexPairs(std::string("\x00\x1b\x21\xa0\x05\x3c", 6))), std::string::npos) << ascii;
+  EXPECT_NE(folded.find("\"Mac\"=hex:01,02,00,1b,21,"), std::string::npos) << ascii;
+  EXPECT_NE(ascii.find("\"Other\"=hex:01,02\r\n\"Plain\"=\"network-1\"\r\n"), std::string::npos) << ascii;
+  for (std::size_t at = 0; (at = ascii.find("\r\n", at)) != std::string::npos; at += 2) {
+    const std::size_t start = ascii.rfind("\n", at - 1);
+    EXPECT_LE(at - (start == std::string::npos ? 0 : start + 1), 80u) << "the editor's width";
+  }
 }
 
 TEST_F(TextFile, MarkupKeepsItsNamesAndRedactsItsValues) {
