@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks under the given build root: the value order natively, from
 # the optimised tree build/bench; the registry export, the reports, a long
-# watch and the load and unload cycles under Wine, from the windows tree.
+# watch, the load and unload cycles and the redaction under Wine, from the windows tree.
 set -euo pipefail
 BUILD="$1"
 echo "== value order, 10,000 names reversed and shuffled (native, the bench tree; min, median and max of 5 rounds)"
@@ -44,3 +44,6 @@ unload_run() {
 for case in $(unload_run --gtest_list_tests | sed -n 's/^  //p'); do
   unload_run --gtest_filter="UnloadE2E.$case" | sed -n 's/^unload: //p'
 done
+
+echo "== report --redact under Wine: a 500 MB log with 6 and 256 network names, against --zip and a copy; 20 adapters x 256 networks redacted against plain"
+"$(dirname "${BASH_SOURCE[0]}")/redaction_bench.sh" "$BUILD"

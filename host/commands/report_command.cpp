@@ -210,7 +210,16 @@ int RunReport(const Options& options) {
         }
         WriteWhole(folder / "report.xml", document);
         run.facts = run.document.root ? ReadFacts(*run.document.root) : ReadFactsFromText(run.report);
-        CollectFiles(run.files, folder / "files", redacting, [&] { interruption.Check(); });
+        const std::string collecting = redacting ? "Redacting the files into " : "Copying the files into ";
+        progress.Begin(collecting + Shown(folder / "files"));
+        CollectFiles(
+            run.files, folder / "files", redacting, [&] { interruption.Check(); },
+            [&](const CollectProgress& step) {
+              progress.Update(collecting + Shown(folder / "files") + ": " + std::to_string(step.files) + " of " +
+                              std::to_string(step.totalFiles) + " files, " + Amount(step.bytes) + " of " +
+                              Amount(step.totalBytes));
+            });
+        progress.Finish();
         pathsRedacted = true;  // by CollectFiles, once it is done
         run.findings = FindFindings({run.document, run.report, run.files});
       } catch (const HostError& failure) {

@@ -80,7 +80,8 @@ std::u16string BundleName(std::size_t index, std::u16string_view original) {
   return number + u"-" + base;
 }
 
-void Collect(BundleFile& file, std::size_t index, const std::filesystem::path& folder, FileRedaction* redaction) {
+void Collect(BundleFile& file, std::size_t index, const std::filesystem::path& folder, FileRedaction* redaction,
+             const std::function<void(std::uintmax_t)>& advanced) {
   namespace fs = std::filesystem;
   std::error_code error;
   if (file.withoutInstallDir()) {
@@ -96,7 +97,7 @@ void Collect(BundleFile& file, std::size_t index, const std::filesystem::path& f
   const fs::path target = folder / name;
   std::uintmax_t copied = 0;
   if (redaction != nullptr) {
-    const CopyOutcome outcome = redaction->Copy(source, target);
+    const CopyOutcome outcome = redaction->Copy(source, target, advanced);
     if (!outcome.copied) {
       file.leftOut = outcome.leftOut;
       file.problem = outcome.problem;
@@ -132,12 +133,27 @@ std::vector<BundleFile> NamedFiles(const ReportDocument& document, std::u16strin
 }
 
 void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& folder, FileRedaction* redaction,
-                  const std::function<void()>& checkpoint) {
+                  const std::function<void()>& checkpoint,
+                  const std::function<void(const CollectProgress&)>& progress) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
     throw Failure("cannot create " + wifi::Utf16ToUtf8(folder.u16string()) + ": " + error.message());
   }
+  CollectProgress done;
+  done.totalFiles = files.size();
+  for (const BundleFile& file : files) {
+    std::error_code unknown;
+    const std::uintmax_t size = file.original.empty() ? 0 : std::filesystem::file_size(file.original, unknown);
+    if (!unknown) done.totalBytes += size;
+  }
+  const auto tell = [&] {
+    if (progress) progress(done);
+  };
+  const auto advanced = [&](std::uintmax_t bytes) {
+    done.bytes += bytes;
+    tell();
+  };
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (checkpoint) checkpoint();
     // A file named twice is taken once: a removable one is gone after its copy.
@@ -148,8 +164,13 @@ void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& f
       files[i].bundleName = earlier->bundleName;
       files[i].size = earlier->size;
     } else {
-      Collect(files[i], i, folder, redaction);
+      const std::uintmax_t before = done.bytes;
+      Collect(files[i], i, folder, redaction, advanced);
+      // A plain copy is told whole, once it is done.
+      if (done.bytes == before) done.bytes += files[i].size;
     }
+    ++done.files;
+    tell();
   }
   if (redaction != nullptr) {
     for (BundleFile& file : files) file.original = redaction->Text(file.original);

@@ -50,8 +50,18 @@ struct CopyOutcome {
 class FileRedaction {
  public:
   virtual ~FileRedaction() = default;
-  virtual CopyOutcome Copy(const std::filesystem::path& source, const std::filesystem::path& target) = 0;
+  // `advanced` hears of the bytes read as they are.
+  virtual CopyOutcome Copy(const std::filesystem::path& source, const std::filesystem::path& target,
+                           const std::function<void(std::uintmax_t bytes)>& advanced) = 0;
   virtual std::u16string Text(std::u16string_view text) = 0;
+};
+
+// How far collecting is: files done and bytes read, of all there are.
+struct CollectProgress {
+  std::size_t files = 0;
+  std::size_t totalFiles = 0;
+  std::uintmax_t bytes = 0;
+  std::uintmax_t totalBytes = 0;
 };
 
 // Copies each file into `folder` (created) under a name of its own, deletes
@@ -59,7 +69,9 @@ class FileRedaction {
 // A file left out of a redacted bundle keeps its original. Throws a failure
 // HostError when the folder or the index cannot be written. `checkpoint`
 // runs before each file: what it throws stops the collection there.
+// `progress` hears after each file, and within a redacted one as it is read.
 void CollectFiles(std::vector<BundleFile>& files, const std::filesystem::path& folder,
-                  FileRedaction* redaction = nullptr, const std::function<void()>& checkpoint = {});
+                  FileRedaction* redaction = nullptr, const std::function<void()>& checkpoint = {},
+                  const std::function<void(const CollectProgress&)>& progress = {});
 
 }  // namespace ulhost

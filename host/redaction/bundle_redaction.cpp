@@ -6,7 +6,6 @@
 #include "base/utf8_text.h"
 #include "host/redaction/markup_redaction.h"
 #include "host/redaction/redaction_rules.h"
-#include "host/redaction/text_file.h"
 
 namespace ulhost {
 namespace {
@@ -56,8 +55,9 @@ void BundleRedaction::Learn(std::u16string_view report, const ReportDocument& do
   redactor_.LearnFromFile(report);
   for (const BundleFile& file : files) {
     std::error_code error;
-    if (!file.original.empty() && std::filesystem::is_regular_file(file.original, error))
-      LearnFromTextFile(file.original, redactor_, ansi_);
+    const std::filesystem::path path(file.original);
+    if (!file.original.empty() && !examined_.contains(path) && std::filesystem::is_regular_file(path, error))
+      examined_.emplace(path, LearnFromTextFile(path, redactor_, ansi_));
   }
 }
 
@@ -67,9 +67,12 @@ std::u16string BundleRedaction::Report(std::u16string_view report) {
 
 std::u16string BundleRedaction::Text(std::u16string_view text) { return redactor_.Redact(text); }
 
-CopyOutcome BundleRedaction::Copy(const std::filesystem::path& source, const std::filesystem::path& target) {
+CopyOutcome BundleRedaction::Copy(const std::filesystem::path& source, const std::filesystem::path& target,
+                                  const std::function<void(std::uintmax_t bytes)>& advanced) {
+  const auto known = examined_.find(source);
   const TextFileResult result =
-      RedactTextFile(source, target, redactor_, ansi_, IsMarkup(source) ? TextForm::Markup : TextForm::Plain);
+      RedactTextFile(source, target, redactor_, ansi_, IsMarkup(source) ? TextForm::Markup : TextForm::Plain,
+                     known == examined_.end() ? nullptr : &known->second, advanced);
   switch (result.outcome) {
     case TextFileOutcome::Redacted:
       return {true, false, {}};

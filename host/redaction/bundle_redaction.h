@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "host/redaction/cng_hmac.h"
 #include "host/redaction/redaction_options.h"
 #include "host/redaction/redactor.h"
+#include "host/redaction/text_file.h"
 #include "host/redaction/windows_unicode_text.h"
 
 namespace ulhost {
@@ -31,7 +33,8 @@ class BundleRedaction final : public FileRedaction {
   // processing instructions redacted: the markup stays well-formed.
   std::u16string Report(std::u16string_view report);
   std::u16string Text(std::u16string_view text) override;
-  CopyOutcome Copy(const std::filesystem::path& source, const std::filesystem::path& target) override;
+  CopyOutcome Copy(const std::filesystem::path& source, const std::filesystem::path& target,
+                   const std::function<void(std::uintmax_t bytes)>& advanced) override;
 
   RedactionNote Note(std::size_t leftOut) const;
 
@@ -41,6 +44,7 @@ class BundleRedaction final : public FileRedaction {
   AnsiCodePage ansi_;
   WindowsUnicodeText unicode_;
   Redactor redactor_;
+  std::map<std::filesystem::path, ExaminedFile> examined_;  // what learning read of each file
 };
 
 }  // namespace ulhost

@@ -191,10 +191,13 @@ void FindLearned(Redactor& redactor, std::u16string_view text, std::vector<Redac
 // hex digits too; the "-" before it keeps it out, as does any longer run of
 // hex digits or groups.
 
+// At most seven groups are read: one more than a MAC address has.
 struct Groups {
   std::size_t end = 0;
   char16_t separator = 0;
-  std::vector<std::size_t> lengths;
+  std::size_t count = 0;
+  std::array<std::size_t, 7> lengths{};
+  std::size_t size() const { return count; }
 };
 
 Groups ReadGroups(std::u16string_view text, std::size_t at) {
@@ -203,11 +206,11 @@ Groups ReadGroups(std::u16string_view text, std::size_t at) {
   for (;;) {
     std::size_t end = i;
     while (end < text.size() && IsHex(text[end]) && end - i <= 12) ++end;
-    groups.lengths.push_back(end - i);
+    groups.lengths[groups.count++] = end - i;
     i = end;
     const char16_t next = At(text, i);
     const bool separator = next == u':' || next == u'-' || next == u'.' || next == u' ';
-    if (!separator || !IsHex(At(text, i + 1)) || groups.lengths.size() > 6 ||
+    if (!separator || !IsHex(At(text, i + 1)) || groups.count >= groups.lengths.size() ||
         (groups.separator != 0 && next != groups.separator)) {
       break;
     }
@@ -219,11 +222,12 @@ Groups ReadGroups(std::u16string_view text, std::size_t at) {
 }
 
 bool MacShape(const Groups& groups) {
-  const std::vector<std::size_t>& l = groups.lengths;
+  const auto& l = groups.lengths;
   const auto all = [&](std::size_t low, std::size_t high) {
-    return std::all_of(l.begin(), l.end(), [&](std::size_t n) { return n >= low && n <= high; });
+    return std::all_of(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(groups.count),
+                       [&](std::size_t n) { return n >= low && n <= high; });
   };
-  switch (l.size()) {
+  switch (groups.count) {
     case 1:
       return l[0] == 12;
     case 2:
@@ -241,8 +245,9 @@ bool MacShape(const Groups& groups) {
 bool ParseMacGroups(std::u16string_view text, std::size_t at, const Groups& groups, std::array<std::uint8_t, 6>& mac) {
   std::uint64_t value = 0;
   std::size_t i = at;
-  const std::size_t perGroup = 12 / groups.lengths.size();
-  for (const std::size_t length : groups.lengths) {
+  const std::size_t perGroup = 12 / groups.count;
+  for (std::size_t g = 0; g < groups.count; ++g) {
+    const std::size_t length = groups.lengths[g];
     std::uint64_t group = 0;
     for (std::size_t k = 0; k < length; ++k) group = group << 4 | static_cast<std::uint64_t>(HexValue(text[i + k]));
     value = value << (4 * perGroup) | group;
@@ -267,7 +272,7 @@ void FindMacs(Redactor& redactor, std::u16string_view text, std::vector<Redactio
     // Inside a longer run of groups, or a GUID's last group.
     if (groups.separator != 0 && before == groups.separator) continue;
     if (before == u'-' || before == u'{' || after == u'}') {
-      if (groups.lengths.size() == 1 || groups.lengths.size() == 2) continue;
+      if (groups.count == 1 || groups.count == 2) continue;
     }
     if (groups.separator != 0 && after == groups.separator && IsHex(At(text, end + 1))) continue;
     std::array<std::uint8_t, 6> mac;
@@ -275,8 +280,8 @@ void FindMacs(Redactor& redactor, std::u16string_view text, std::vector<Redactio
     const std::u16string_view original = text.substr(at, end - at);
     // A run of twelve decimal digits or letters alone is a number or a word
     // far more often than an address, unless the report named it.
-    const bool loose = groups.lengths.size() <= 2 || groups.separator == u'.' || groups.separator == u' ';
-    if (loose && groups.lengths.size() != 3 && !redactor.IsLearnedMac(mac) &&
+    const bool loose = groups.count <= 2 || groups.separator == u'.' || groups.separator == u' ';
+    if (loose && groups.count != 3 && !redactor.IsLearnedMac(mac) &&
         (std::none_of(original.begin(), original.end(), IsLetter) ||
          std::none_of(original.begin(), original.end(), IsDigit))) {
       continue;

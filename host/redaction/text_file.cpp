@@ -21,7 +21,7 @@ constexpr std::size_t kLongestLine = 4 << 20;
 // boundaries are seen there too.
 constexpr std::size_t kContext = 64;
 
-enum class Encoding { Utf8, Utf16Le, Ansi };
+using Encoding = TextEncoding;
 
 // A byte of a UTF-8 file that is no part of a UTF-8 character stands for
 // itself as one of these units, which no text of its own holds.
@@ -195,13 +195,6 @@ std::optional<std::string> Encode(Encoding encoding, std::u16string_view text, c
   return std::nullopt;
 }
 
-struct Examined {
-  TextFileOutcome outcome = TextFileOutcome::Redacted;
-  std::string detail;
-  Encoding encoding = Encoding::Utf8;
-  std::string mark;
-};
-
 // Whether the whole file reads as text in `encoding`, each piece handed to
 // `learn` as it is read.
 bool ReadsAs(const fs::path& path, std::size_t skip, Encoding encoding, const AnsiCodec& ansi, Utf8Census* census,
@@ -218,7 +211,7 @@ bool ReadsAs(const fs::path& path, std::size_t skip, Encoding encoding, const An
   return pieces.ok();
 }
 
-Examined Examine(const fs::path& source, const AnsiCodec& ansi, Redactor* learn) {
+ExaminedFile Examine(const fs::path& source, const AnsiCodec& ansi, Redactor* learn) {
   std::string head(3, '\0');
   {
     std::ifstream in(source, std::ios::binary);
@@ -226,7 +219,7 @@ Examined Examine(const fs::path& source, const AnsiCodec& ansi, Redactor* learn)
     in.read(head.data(), 3);
     head.resize(static_cast<std::size_t>(in.gcount()));
   }
-  Examined e;
+  ExaminedFile e;
   if (head.starts_with("\xFF\xFE")) {
     e.mark = "\xFF\xFE", e.encoding = Encoding::Utf16Le, e.detail = "UTF-16LE";
   } else if (head.starts_with("\xEF\xBB\xBF")) {
@@ -237,13 +230,15 @@ Examined Examine(const fs::path& source, const AnsiCodec& ansi, Redactor* learn)
     // UTF-8 unless its stray bytes outnumber its characters past ASCII:
     // then it is the ANSI code page's text, if that reads it.
     Utf8Census census;
-    if (ReadsAs(source, 0, Encoding::Utf8, ansi, &census, nullptr) &&
+    if (ReadsAs(source, 0, Encoding::Utf8, ansi, &census, learn) &&
         (census.stray == 0 || census.characters >= census.stray)) {
       e.encoding = Encoding::Utf8;
-      e.detail = census.stray == 0 ? "UTF-8" : "UTF-8 with " + std::to_string(census.stray) + " stray bytes kept";
-    } else {
-      e.encoding = Encoding::Ansi, e.detail = "the ANSI code page";
+      e.detail = census.stray == 0   ? "UTF-8"
+                 : census.stray == 1 ? "UTF-8 with 1 stray byte kept"
+                                     : "UTF-8 with " + std::to_string(census.stray) + " stray bytes kept";
+      return e;
     }
+    e.encoding = Encoding::Ansi, e.detail = "the ANSI code page";
   }
   if (!ReadsAs(source, e.mark.size(), e.encoding, ansi, nullptr, learn)) {
     return {TextFileOutcome::NotText, "not text", e.encoding, {}};
@@ -259,13 +254,14 @@ void Discard(std::ofstream& out, const fs::path& target) {
 
 }  // namespace
 
-void LearnFromTextFile(const fs::path& source, Redactor& redactor, const AnsiCodec& ansi) {
-  Examine(source, ansi, &redactor);
+ExaminedFile LearnFromTextFile(const fs::path& source, Redactor& redactor, const AnsiCodec& ansi) {
+  return Examine(source, ansi, &redactor);
 }
 
 TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Redactor& redactor, const AnsiCodec& ansi,
-                              TextForm form) {
-  const Examined examined = Examine(source, ansi, nullptr);
+                              TextForm form, const ExaminedFile* known,
+                              const std::function<void(std::uintmax_t bytes)>& advanced) {
+  const ExaminedFile examined = known ? *known : Examine(source, ansi, nullptr);
   if (examined.outcome != TextFileOutcome::Redacted) return {examined.outcome, examined.detail};
 
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
@@ -286,8 +282,9 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
   // values go whole to the redaction, however many lines each takes.
   bool registry = false, first = true;
   while (out && pieces.Next(piece, cut)) {
+    if (advanced) advanced(piece.size());
     const std::optional<std::u16string> text = Decode(examined.encoding, piece, ansi);
-    if (!text) {
+    if (!text || !Readable(*text)) {
       Discard(out, target);
       return {TextFileOutcome::NotText, "changed while it was read"};
     }

@@ -4,7 +4,9 @@
 // mark, or the ANSI code page.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +34,28 @@ struct TextFileResult {
 // Markup (XML, HTML) keeps its element and attribute names.
 enum class TextForm { Plain, Markup };
 
+enum class TextEncoding { Utf8, Utf16Le, Ansi };
+
+// What reading a file through told: whether it is text, and in which
+// encoding (and with which byte-order mark).
+struct ExaminedFile {
+  TextFileOutcome outcome = TextFileOutcome::Redacted;
+  std::string detail;
+  TextEncoding encoding = TextEncoding::Utf8;
+  std::string mark;
+};
+
 // Reads the file once and teaches the redactor what it names (profile
 // paths, registered owners), so that every file is redacted knowing what
 // all of them hold.
-void LearnFromTextFile(const std::filesystem::path& source, Redactor& redactor, const AnsiCodec& ansi);
+ExaminedFile LearnFromTextFile(const std::filesystem::path& source, Redactor& redactor, const AnsiCodec& ansi);
 
+// `examined`, when given, is what LearnFromTextFile told of the same file,
+// so that it is not read through again first. `advanced` hears of the bytes
+// read as they are.
 TextFileResult RedactTextFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                              Redactor& redactor, const AnsiCodec& ansi, TextForm form);
+                              Redactor& redactor, const AnsiCodec& ansi, TextForm form,
+                              const ExaminedFile* examined = nullptr,
+                              const std::function<void(std::uintmax_t bytes)>& advanced = {});
 
 }  // namespace ulhost

@@ -495,6 +495,9 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
       Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--all", L"--redact", L"--zip"});
   ASSERT_EQ(run.exitCode, 0u) << run.output;
 
+  EXPECT_NE(run.output.find("Redacting the files into " + Narrow(In(L"out\\files")) + ": 7 of 7 files, "),
+            std::string::npos)
+      << "the progress of the files: " << run.output;
   std::map<std::string, std::string> contents;  // every file of the bundle and of its archive
   const std::filesystem::path folder(In(L"out"));
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
