@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks under the given build root: the value order natively, from
 # the optimised tree build/bench; the registry export, the reports, a long
-# watch, the load and unload cycles and the redaction under Wine, from the windows tree.
+# watch, the load and unload cycles and the redaction under Wine, from the
+# windows tree.
 set -euo pipefail
 BUILD="$1"
 echo "== value order, 10,000 names reversed and shuffled (native, the bench tree; min, median and max of 5 rounds)"
