@@ -58,8 +58,9 @@ struct Action {
 
 class Settings {
  public:
-  Settings(platform::Port& port, const CapabilityRecords& records, const std::list<CRCCapability>& capabilities)
-      : records_(records), port_(port), capabilities_(capabilities) {}
+  Settings(platform::Port& port, const CapabilityRecords& records, const std::list<CRCCapability>& capabilities,
+           std::uint32_t commandDeadline)
+      : records_(records), port_(port), capabilities_(capabilities), deadline_(commandDeadline) {}
 
   void RecordValues() {
     for (const CRCCapability& capability : capabilities_) {
@@ -117,14 +118,15 @@ class Settings {
   // The host's command lines are run as given, through the interpreter of
   // the system directory, never one found on the search path; a line that
   // outgrew its limit is not run at all rather than cut. "/s" with the outer
-  // quotes keeps a command that begins with a quoted path intact.
+  // quotes keeps a command that begins with a quoted path intact. A command
+  // that outlives its deadline is ended, so that SetCapabilities returns.
   void Run(const std::u16string& command) {
     if (command.size() > kCommandLimit) return;
     // Without the system directory the interpreter's path would fall back to
     // the current drive, where anyone may have put a "cmd.exe".
     const std::u16string system = port_.environment.SystemDirectory();
     if (system.empty()) return;
-    port_.processes.RunAndWait(system + u"\\cmd.exe", u"cmd.exe /s /c \"" + command + u"\"");
+    platform::RunChild(port_, system + u"\\cmd.exe", u"cmd.exe /s /c \"" + command + u"\"", deadline_);
   }
 
   void SwitchLevel(const Action& c) {
@@ -197,18 +199,21 @@ class Settings {
   const CapabilityRecords& records_;
   platform::Port& port_;
   const std::list<CRCCapability>& capabilities_;
+  std::uint32_t deadline_;
 };
 
 }  // namespace
 
-void ApplyCapabilities(platform::Port& port, const CapabilityRecords& records, const char16_t* text) {
+void ApplyCapabilities(platform::Port& port, const CapabilityRecords& records, const char16_t* text,
+                       const platform::ChildDeadlines& deadlines) {
   if (text == nullptr) return;
   // One parse serves both steps: the text and so its model are the same.
   CProvidersParser parser;
   parser.Parse(text);
   static const std::list<CRCCapability> kNone;
   const bool isCapabilitiesText = parser.rootKind == CProvidersParser::kCapabilitiesRoot && parser.curCapabilities;
-  Settings settings(port, records, isCapabilitiesText ? parser.curCapabilities->Items : kNone);
+  Settings settings(port, records, isCapabilitiesText ? parser.curCapabilities->Items : kNone,
+                    deadlines.loggingCommand);
   settings.RecordValues();
   if (records.firstConfiguration) {
     records.firstConfiguration = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/port.h"
 
 namespace wifi {
@@ -21,6 +22,8 @@ struct CapabilityRecords {
   bool& firstConfiguration;
 };
 
-void ApplyCapabilities(platform::Port& port, const CapabilityRecords& records, const char16_t* text);
+// Each logging command runs until it ends or its deadline passes.
+void ApplyCapabilities(platform::Port& port, const CapabilityRecords& records, const char16_t* text,
+                       const platform::ChildDeadlines& deadlines = platform::kChildDeadlines);
 
 }  // namespace wifi

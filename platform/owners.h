@@ -28,6 +28,7 @@ struct PortHandleTraits {
 using RegistryKey = UniqueHandle<PortHandleTraits<Registry, KeyHandle, &Registry::CloseKey>>;
 using LoadedLibrary = UniqueHandle<PortHandleTraits<Libraries, ModuleHandle, &Libraries::Unload>>;
 using OpenFile = UniqueHandle<PortHandleTraits<Files, FileHandle, &Files::Close>>;
+using RunningProgram = UniqueHandle<PortHandleTraits<Processes, ProcessHandle, &Processes::Close>>;
 
 inline RegistryKey OpenKey(Registry& registry, KeyHandle parent, std::u16string_view path, std::uint32_t access) {
   auto key = registry.OpenKey(parent, path, access);

@@ -18,6 +18,7 @@ namespace wifi::platform {
 enum class KeyHandle : std::uintptr_t {};
 enum class ModuleHandle : std::uintptr_t {};
 enum class FileHandle : std::uintptr_t {};
+enum class ProcessHandle : std::uintptr_t {};
 using ProcAddress = void (*)();
 
 // The predefined registry keys, valued exactly as the Windows headers value
@@ -138,19 +139,41 @@ class Files {
   virtual FolderState CheckFolder(std::u16string_view path) = 0;
 };
 
+// A variable of a child's environment, laid over the caller's.
+struct ChildVariable {
+  std::u16string name;
+  std::u16string value;
+};
+
 class Processes {
  public:
   virtual ~Processes() = default;
   // Starts `application` (a full path, never searched for) with
-  // `commandLine` and waits for it to end. A program that cannot be started
-  // gives the system's result code; how the program itself ended is not
-  // reported.
-  virtual Status RunAndWait(std::u16string_view application, std::u16string_view commandLine) = 0;
+  // `commandLine`, in the caller's current directory, its environment the
+  // caller's with `variables` laid over it. A program that cannot be
+  // started gives the system's result code.
+  virtual Result<ProcessHandle> Start(std::u16string_view application, std::u16string_view commandLine,
+                                      const std::vector<ChildVariable>& variables) = 0;
+  // Waits at most `milliseconds` for the program to end: true once it has
+  // (or once it can no longer be waited for). How it ended is not told.
+  virtual bool WaitForEnd(ProcessHandle process, std::uint32_t milliseconds) = 0;
+  // Ends the program and every program it started that still runs.
+  virtual void End(ProcessHandle process) = 0;
+  virtual void Close(ProcessHandle process) = 0;
+};
+
+// Time that only moves forward, for the children's deadlines.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::uint64_t Milliseconds() = 0;
 };
 
 class CodePages {
  public:
   virtual ~CodePages() = default;
+  // Nothing when the text holds bytes that are no character of the code
+  // page.
   virtual std::optional<std::u16string> AnsiToWide(std::string_view text) = 0;
   virtual std::optional<std::string> WideToAnsi(std::u16string_view text) = 0;
 };
@@ -203,6 +226,7 @@ struct Port {
   MessageQueue& messages;
   Locks& locks;
   Memory& memory;
+  Clock& clock;
 };
 
 // The process's real platform (defined by the platform adapter).

@@ -20,6 +20,7 @@ namespace wifi {
 namespace {
 
 constexpr std::u16string_view kNotFound = u"Tavik Installation Path NOT found";
+constexpr std::u16string_view kRegistryStage = u"Generating Wifi Registry Keys Info...";
 
 // The last report's text, kept for its capacity: the next report, of this
 // provider or a later one, writes into it, so that a steady series of large
@@ -105,8 +106,9 @@ std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length
   }
 
   if (IsCapabilityEnabled(u"GENREG")) {
-    NotifyHost(kProgress, u"Generating Wifi Registry Keys Info...");
-    WriteRegistrySection(port(), report);
+    NotifyHost(kProgress, kRegistryStage);
+    // The editor may take long: the host keeps hearing that the stage goes on.
+    WriteRegistrySection(port(), report, [this] { NotifyHost(kProgress, kRegistryStage); });
   }
 
   if (IsCapabilityEnabled(u"INSTALINFO")) {

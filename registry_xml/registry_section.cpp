@@ -3,11 +3,13 @@
 // left from another one.
 #include "registry_xml/registry_section.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/decimal_text.h"
+#include "platform/child_process.h"
 #include "platform/owners.h"
 #include "registry_xml/export_file.h"
 #include "registry_xml/registry_xml_element.h"
@@ -73,7 +75,8 @@ std::optional<std::u16string> EditorOutputProblem(platform::Port& port, const Ed
 // process does not always start in its parent's current directory (one
 // longer than the system's path limit, for one), and a relative path would
 // then leave the export somewhere else.
-void RunEditorExports(platform::Port& port, ReportStream& report) {
+void RunEditorExports(platform::Port& port, ReportStream& report, const std::function<void()>& stillWorking,
+                      std::uint32_t deadline) {
   std::u16string folder = port.environment.CurrentDirectory();
   if (folder.empty()) {
     AddTempError(report, Reason(platform::FolderState::kNotWritable));
@@ -91,7 +94,14 @@ void RunEditorExports(platform::Port& port, ReportStream& report) {
     if (!windows.empty()) {
       std::u16string commandLine = u"regedit /e \"";
       commandLine.append(folder).append(row.file).append(u"\" ").append(row.key);
-      port.processes.RunAndWait(windows + u"\\regedit.exe", commandLine);
+      const platform::ChildEnd end =
+          platform::RunChild(port, windows + u"\\regedit.exe", commandLine, deadline, stillWorking);
+      if (end == platform::ChildEnd::kTimedOut) {
+        // What the editor wrote before it was ended is no whole export.
+        (void)MakeWayForExport(port.files, row.file);
+        report.AddClosingError(u"Registry export timed out: " + std::u16string(row.file));
+        continue;
+      }
     }
     if (auto problem = EditorOutputProblem(port, row)) {
       AddNotWritten(report, row.file, *problem);
@@ -132,13 +142,14 @@ void RefuseEveryExport(ReportStream& report) {
 
 }  // namespace
 
-void WriteRegistrySection(platform::Port& port, ReportStream& report) {
+void WriteRegistrySection(platform::Port& port, ReportStream& report, const std::function<void()>& stillWorking,
+                          const platform::ChildDeadlines& deadlines) {
   if (port.files.Inspect(kTemp) == platform::PathKind::kReparsePoint) return RefuseEveryExport(report);
   if (const platform::FolderState temp = port.files.CheckFolder(kTemp); temp != platform::FolderState::kWritable) {
     AddTempError(report, Reason(temp));
     return;
   }
-  RunEditorExports(port, report);
+  RunEditorExports(port, report, stillWorking, deadlines.registryEditor);
   ExportNetworkClass(port, report);
 }
 

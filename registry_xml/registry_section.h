@@ -3,12 +3,18 @@
 // host, each named by a removable file element.
 #pragma once
 
+#include <functional>
+
+#include "platform/child_process.h"
 #include "platform/port.h"
 
 namespace wifi {
 
 class ReportStream;
 
-void WriteRegistrySection(platform::Port& port, ReportStream& report);
+// `stillWorking` is called every few seconds while an editor export runs;
+// an export that outlives its deadline is ended and reported.
+void WriteRegistrySection(platform::Port& port, ReportStream& report, const std::function<void()>& stillWorking = {},
+                          const platform::ChildDeadlines& deadlines = platform::kChildDeadlines);
 
 }  // namespace wifi

@@ -30,7 +30,10 @@ enum : std::uint32_t {
 std::u16string AnsiUpToZero(platform::CodePages& codePages, std::span<const std::uint8_t> data) {
   const std::string narrow(data.begin(), std::find(data.begin(), data.end(), std::uint8_t{0}));
   if (auto wide = codePages.AnsiToWide(narrow)) return std::move(*wide);
-  return std::u16string(narrow.begin(), narrow.end());
+  std::u16string bytes;
+  bytes.reserve(narrow.size());
+  for (const char byte : narrow) bytes.push_back(static_cast<unsigned char>(byte));
+  return bytes;
 }
 
 // The first N bytes, the missing ones as zero.

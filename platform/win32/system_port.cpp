@@ -13,7 +13,9 @@ Port& SystemPort() {
   static win32::Win32MessageQueue messages;
   static win32::Win32Locks locks;
   static win32::Win32Memory memory;
-  static Port port{registry, libraries, resources, environment, files, processes, codePages, messages, locks, memory};
+  static win32::Win32Clock clock;
+  static Port port{registry,  libraries, resources, environment, files, processes,
+                   codePages, messages,  locks,     memory,      clock};
   return port;
 }
 

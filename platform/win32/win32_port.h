@@ -1,7 +1,10 @@
 // The Win32 implementations of the port, one class per need.
 #pragma once
 
+#include <map>
+
 #include "platform/port.h"
+#include "platform/win32/win32_handles.h"
 
 namespace wifi::platform::win32 {
 
@@ -56,7 +59,19 @@ class Win32Files final : public Files {
 
 class Win32Processes final : public Processes {
  public:
-  Status RunAndWait(std::u16string_view application, std::u16string_view commandLine) override;
+  Result<ProcessHandle> Start(std::u16string_view application, std::u16string_view commandLine,
+                              const std::vector<ChildVariable>& variables) override;
+  bool WaitForEnd(ProcessHandle process, std::uint32_t milliseconds) override;
+  void End(ProcessHandle process) override;
+  void Close(ProcessHandle process) override;
+
+ private:
+  std::map<ProcessHandle, UniqueKernelHandle> jobs_;  // each running child's job, if it has one
+};
+
+class Win32Clock final : public Clock {
+ public:
+  std::uint64_t Milliseconds() override;
 };
 
 class Win32CodePages final : public CodePages {

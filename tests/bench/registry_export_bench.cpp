@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/reading/report_document.h"
+#include "platform/child_process.h"
 #include "platform/owners.h"
 #include "platform/port.h"
 #include "platform/win32/win32_handles.h"
@@ -222,8 +223,9 @@ std::string ExportProblem(const Tree& tree) {
 
 void Editor(Port& port, const Tree& tree) {
   const std::string key = "HKEY_CURRENT_USER\\" + tree.Path();
-  port.processes.RunAndWait(port.environment.WindowsDirectory() + u"\\regedit.exe",
-                            u"regedit /e bench_regedit.reg " + std::u16string(key.begin(), key.end()));
+  wifi::platform::RunChild(port, port.environment.WindowsDirectory() + u"\\regedit.exe",
+                           u"regedit /e bench_regedit.reg " + std::u16string(key.begin(), key.end()),
+                           wifi::platform::kChildDeadlines.registryEditor);
 }
 
 template <class Work>

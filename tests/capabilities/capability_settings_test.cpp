@@ -309,5 +309,33 @@ TEST_F(SettingsTest, ExistingRegisterIsReadAsItsBytesAndNotSeeded) {
   }
 }
 
+// A logging command that never ends is ended at its deadline, and the next
+// one still runs: SetCapabilities returns.
+TEST_F(SettingsTest, ALoggingCommandPastItsDeadlineIsEndedAndTheNextRuns) {
+  fake.processes.runsFor = [](const testing::RunCommand& run) {
+    return run.commandLine.find(u"hang.cmd") != std::u16string::npos ? testing::kNeverEnds : 0;
+  };
+  Configure(Capabilities({
+      {u"A", u"0", Command(u"start.cmd|hang.cmd")},
+      {u"B", u"0", Command(u"start.cmd|stop.cmd")},
+  }));
+  EXPECT_EQ(CommandLines(), (Lines{u"cmd.exe /s /c \"hang.cmd\"", u"cmd.exe /s /c \"stop.cmd\""}));
+  EXPECT_EQ(fake.processes.ended, std::vector<std::size_t>{0});
+  EXPECT_EQ(fake.clock.now, platform::kChildDeadlines.loggingCommand);
+}
+
+// The deadline is the caller's to give; the table's is the default.
+TEST_F(SettingsTest, TheDeadlineIsTheOneGiven) {
+  fake.processes.runsFor = [](const testing::RunCommand&) { return testing::kNeverEnds; };
+  provider.SetCapabilities(u"<Capabilities></Capabilities>");
+  const std::u16string text = Capabilities({{u"A", u"0", Command(u"start.cmd|hang.cmd")}});
+  ApplyCapabilities(fake.port,
+                    {provider.capabilityValues, provider.capabilityPaths, provider.dependentKeys,
+                     provider.firstConfiguration},
+                    text.c_str(), {1'000, 1'500});
+  EXPECT_EQ(fake.clock.now, 1'500u);
+  EXPECT_EQ(fake.processes.ended, std::vector<std::size_t>{0});
+}
+
 }  // namespace
 }  // namespace wifi

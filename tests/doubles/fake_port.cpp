@@ -343,11 +343,37 @@ platform::FolderState FakeFiles::CheckFolder(std::u16string_view path) {
   return it == folders.end() ? platform::FolderState::kWritable : it->second;
 }
 
-Status FakeProcesses::RunAndWait(std::u16string_view application, std::u16string_view commandLine) {
-  runs.push_back({std::u16string(application), std::u16string(commandLine)});
+Result<platform::ProcessHandle> FakeProcesses::Start(std::u16string_view application, std::u16string_view commandLine,
+                                                     const std::vector<platform::ChildVariable>& variables) {
+  if (failStart.count(std::u16string(application)) != 0) return Result<platform::ProcessHandle>::Failed(kNotFound);
+  runs.push_back({std::u16string(application), std::u16string(commandLine), variables});
   if (onRun) onRun(runs.back());
-  return kSuccess;
+  const std::uint64_t duration = runsFor ? runsFor(runs.back()) : 0;
+  const std::uint64_t endsAt = duration == kNeverEnds ? kNeverEnds : clock_.now + duration;
+  const std::uintptr_t handle = next_++;
+  programs_[handle] = {runs.size() - 1, endsAt};
+  return platform::ProcessHandle(handle);
 }
+
+bool FakeProcesses::WaitForEnd(platform::ProcessHandle process, std::uint32_t milliseconds) {
+  auto it = programs_.find(static_cast<std::uintptr_t>(process));
+  if (it == programs_.end()) return true;
+  if (it->second.endsAt != kNeverEnds && it->second.endsAt <= clock_.now + milliseconds) {
+    clock_.now = std::max(clock_.now, it->second.endsAt);
+    return true;
+  }
+  clock_.now += milliseconds;
+  return false;
+}
+
+void FakeProcesses::End(platform::ProcessHandle process) {
+  auto it = programs_.find(static_cast<std::uintptr_t>(process));
+  if (it == programs_.end()) return;
+  ended.push_back(it->second.run);
+  it->second.endsAt = clock_.now;
+}
+
+void FakeProcesses::Close(platform::ProcessHandle process) { programs_.erase(static_cast<std::uintptr_t>(process)); }
 
 std::optional<std::u16string> FakeCodePages::AnsiToWide(std::string_view text) { return Wide(text); }
 

@@ -148,16 +148,48 @@ class FakeFiles final : public platform::Files {
   std::uintptr_t next_ = 1;
 };
 
+// Time moves only when a wait of the processes double lets it.
+class FakeClock final : public platform::Clock {
+ public:
+  std::uint64_t now = 0;
+  std::uint64_t Milliseconds() override { return now; }
+};
+
 struct RunCommand {
   std::u16string application;
   std::u16string commandLine;
+  std::vector<platform::ChildVariable> variables;
 };
 
+inline constexpr std::uint64_t kNeverEnds = ~std::uint64_t{0};
+
+// Each program runs for the time `runsFor` gives it (none, unless told),
+// on the clock, which every wait moves on.
 class FakeProcesses final : public platform::Processes {
  public:
+  explicit FakeProcesses(FakeClock& clock) : clock_(clock) {}
+
   std::vector<RunCommand> runs;
   std::function<void(const RunCommand&)> onRun;
-  Status RunAndWait(std::u16string_view application, std::u16string_view commandLine) override;
+  std::function<std::uint64_t(const RunCommand&)> runsFor;
+  std::set<std::u16string> failStart;  // applications that cannot start: file not found
+  std::vector<std::size_t> ended;      // the runs End ended, by index
+  std::size_t openPrograms() const { return programs_.size(); }
+
+  Result<platform::ProcessHandle> Start(std::u16string_view application, std::u16string_view commandLine,
+                                        const std::vector<platform::ChildVariable>& variables) override;
+  bool WaitForEnd(platform::ProcessHandle process, std::uint32_t milliseconds) override;
+  void End(platform::ProcessHandle process) override;
+  void Close(platform::ProcessHandle process) override;
+
+ private:
+  struct Program {
+    std::size_t run;
+    std::uint64_t endsAt;
+  };
+  FakeClock& clock_;
+  std::map<std::uintptr_t, Program> programs_;
+  std::uintptr_t next_ = 0x100;
 };
 
 // The ANSI code page of the doubles is Latin-1 (one byte per UTF-16 unit
@@ -207,13 +239,14 @@ class FakePort {
   FakeResources resources;
   FakeEnvironment environment;
   FakeFiles files;
-  FakeProcesses processes;
+  FakeClock clock;
+  FakeProcesses processes{clock};
   FakeCodePages codePages;
   FakeMessageQueue messages;
   FakeLocks locks;
   FakeMemory memory;
-  platform::Port port{registry,  libraries, resources, environment, files,
-                      processes, codePages, messages,  locks,       memory};
+  platform::Port port{registry,  libraries, resources, environment, files, processes,
+                      codePages, messages,  locks,     memory,      clock};
 };
 
 std::string Narrow(std::u16string_view text);  // Latin-1, for assertions

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "capabilities/capability_settings.h"
+#include "platform/child_process.h"
+#include "platform/port.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace wifi::e2e {
@@ -251,6 +254,95 @@ TEST_F(HostileTempE2E, TabsAndLineEndsReadBackExactly) {
                                                               {u"Lines", u"one\r\ntwo\rthree\nfour"},
                                                               {u"Multi", u"a\r\nb"},
                                                               {u"tab\tname", u"tab\there"}}));
+}
+
+// The stand-in program of the tests, copied to `path`.
+void CopyStandIn(const std::wstring& path) {
+  ASSERT_TRUE(CopyFileW(BinaryPath(L"tests\\e2e\\stand_in_program.exe").c_str(), path.c_str(), FALSE)) << Narrow(path);
+}
+
+std::wstring LoggingCommand(const std::wstring& onCommand) {
+  return L"<Capabilities><Capability><Name>LOGCMD</Name><Value>1</Value><MetaData><Reference>2</Reference>"
+         L"<RefPath>" +
+         onCommand +
+         L"|off</RefPath></MetaData></Capability><Capability><Name>LEVEL</Name><Value>3</Value>"
+         L"<MetaData><DependentTag>LOGCMD</DependentTag></MetaData></Capability></Capabilities>";
+}
+
+// A "reg.exe" planted in a folder that a relative PATH entry names is not
+// the one a logging command runs; the command still runs in the host's
+// current directory, where its relative paths point.
+TEST(LoggingCommandE2E, NoProgramPlantedOnARelativePathRuns) {
+  ScopedDirectory directory;
+  directory.Enter();
+  ASSERT_TRUE(CreateDirectoryW(L"tools", nullptr));
+  CopyStandIn(L"tools\\reg.exe");
+  wchar_t path[32768];
+  ASSERT_GT(GetEnvironmentVariableW(L"PATH", path, 32768), 0u);
+  const ScopedEnvironment planted(L"PATH", L"tools;" + std::wstring(path));
+  ProviderDll dll;
+  const std::wstring text =
+      LoggingCommand(L"reg query HKLM\\Software\\Microsoft /ve &gt; out.txt &amp; set &gt; env.txt");
+  EXPECT_EQ(dll.SetCapabilities(text.c_str(), nullptr), 0u);  // the first call only records
+  EXPECT_EQ(dll.SetCapabilities(text.c_str(), nullptr), 0u);
+  EXPECT_FALSE(FileExists(L"planted.txt"));
+  EXPECT_NE(ReadFileBytes(L"out.txt").find("HKEY_LOCAL_MACHINE"), std::string::npos);
+  const std::string environment = ReadFileBytes(L"env.txt");
+  EXPECT_NE(environment.find("NoDefaultCurrentDirectoryInExePath=1"), std::string::npos) << environment;
+  const std::size_t pathLine = environment.find("\nPATH=");
+  ASSERT_NE(pathLine, std::string::npos) << environment;
+  const std::string childPath = environment.substr(pathLine, environment.find('\n', pathLine + 1) - pathLine);
+  EXPECT_EQ(childPath.find("tools"), std::string::npos) << childPath;
+  EXPECT_NE(childPath.find("system32"), std::string::npos) << childPath;
+}
+
+// A logging command that never ends, with its deadline shortened as only a
+// test can: SetCapabilities returns, and the command is ended with the
+// program it started.
+TEST(LoggingCommandE2E, ACommandPastItsDeadlineIsEndedWithWhatItStarted) {
+  ScopedDirectory directory;
+  directory.Enter();
+  constexpr const wchar_t* kAlive = L"WiFiProviderE2EHangingCommand";
+  const std::wstring text =
+      LoggingCommand(L"\"" + BinaryPath(L"tests\\e2e\\stand_in_program.exe") + L"\" hang " + kAlive + L" started.txt");
+  std::map<std::u16string, std::u16string> values, paths;
+  std::vector<std::int32_t> dependentKeys;
+  bool firstConfiguration = true;
+  const CapabilityRecords records{values, paths, dependentKeys, firstConfiguration};
+  const auto* capabilities = reinterpret_cast<const char16_t*>(text.c_str());
+  ApplyCapabilities(platform::SystemPort(), records, capabilities);
+  ApplyCapabilities(platform::SystemPort(), records, capabilities, {platform::kChildDeadlines.registryEditor, 3'000});
+  EXPECT_TRUE(FileExists(L"started.txt"));
+  // Ending a program is asynchronous: the program's event goes with it.
+  HANDLE alive = OpenEventW(SYNCHRONIZE, FALSE, kAlive);
+  for (int tries = 0; alive != nullptr && tries < 100; ++tries) {
+    CloseHandle(alive);
+    Sleep(50);
+    alive = OpenEventW(SYNCHRONIZE, FALSE, kAlive);
+  }
+  EXPECT_EQ(alive, nullptr) << "the command's program still runs";
+  if (alive != nullptr) CloseHandle(alive);
+}
+
+// Run by its own CTest entry under code page 932: data bytes that are no
+// text of the code page stand each for the character of its value.
+TEST_F(HostileTempE2E, CodePage932DataThatIsNoTextStandsByteForByte) {
+  if (GetACP() != 932) GTEST_SKIP() << "runs under code page 932";
+  adapter_.SetBinary(L"valid", REG_NONE, {0x82, 0xA0, 0});
+  adapter_.SetBinary(L"invalid", REG_NONE, {0x82, 0xA0, 0x81, 0x20, 0});
+  ASSERT_TRUE(CreateDirectoryW(L"TEMP", nullptr));
+  Report();
+  const ulhost::XmlElement document = ParseXml(ReadFileBytes(kDrivers));
+  const ulhost::XmlElement* classKey = ClassKeyElement(document);
+  ASSERT_NE(classKey, nullptr);
+  const ulhost::XmlElement* adapter = NamedKey(*classKey, u"9998");
+  ASSERT_NE(adapter, nullptr);
+  std::map<std::u16string, std::u16string> values;
+  for (const ulhost::XmlElement* value : adapter->Children(u"Registry_Value")) {
+    values[*value->Attribute(u"name")] = *value->Attribute(u"value");
+  }
+  EXPECT_EQ(values[u"valid"], u"\u3042");
+  EXPECT_EQ(values[u"invalid"], (std::u16string{0x82, 0xA0, 0x81, 0x20}));
 }
 
 }  // namespace

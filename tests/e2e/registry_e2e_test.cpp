@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/utf8_text.h"
+#include "platform/child_process.h"
 #include "platform/owners.h"
 #include "platform/port.h"
 #include "registry_xml/registry_xml_element.h"
@@ -337,9 +338,12 @@ TEST_F(RegistryExportE2E, ExportKeyShowsWhatTheRegistryEditorExports) {
   const std::wstring regPath = directory_.path() + L"\\export.reg";
   wchar_t windows[MAX_PATH];
   GetWindowsDirectoryW(windows, MAX_PATH);
-  port.processes.RunAndWait(
-      reinterpret_cast<const char16_t*>((std::wstring(windows) + L"\\regedit.exe").c_str()),
-      reinterpret_cast<const char16_t*>((L"regedit /e " + regPath + L" HKEY_CURRENT_USER\\" + kTreeKey).c_str()));
+  EXPECT_EQ(platform::RunChild(port,
+                               reinterpret_cast<const char16_t*>((std::wstring(windows) + L"\\regedit.exe").c_str()),
+                               reinterpret_cast<const char16_t*>(
+                                   (L"regedit /e " + regPath + L" HKEY_CURRENT_USER\\" + kTreeKey).c_str()),
+                               platform::kChildDeadlines.registryEditor),
+            platform::ChildEnd::kEnded);
 
   Keys exported = ParseExport(ReadFileBytes(xmlPath));
   // The path elements above the exported key carry no values of their own.
@@ -459,17 +463,20 @@ TEST(FilePortE2E, FailedFileCallsGiveTheSystemsCode) {
   EXPECT_EQ(files.Remove(path).code(), ERROR_FILE_NOT_FOUND);
 }
 
-// A program that cannot be started says why; one that runs gives success.
+// A program that cannot be started says why; one that runs is waited for
+// until it ends.
 TEST(ProcessPortE2E, AProgramThatCannotStartGivesTheSystemsCode) {
   platform::Processes& processes = platform::SystemPort().processes;
   const ScopedDirectory directory;
   const std::u16string folder(directory.path().begin(), directory.path().end());
-  const Status missing = processes.RunAndWait(folder + u"\\missing.exe", u"missing.exe");
+  const auto missing = processes.Start(folder + u"\\missing.exe", u"missing.exe", {});
   EXPECT_FALSE(missing);
   EXPECT_EQ(missing.code(), ERROR_FILE_NOT_FOUND);
   const std::u16string system = platform::SystemPort().environment.SystemDirectory();
-  const Status ran = processes.RunAndWait(system + u"\\cmd.exe", u"cmd.exe /c exit 3");
-  EXPECT_TRUE(ran);
+  const auto ran = processes.Start(system + u"\\cmd.exe", u"cmd.exe /c exit 3", {});
+  ASSERT_TRUE(ran);
+  const platform::RunningProgram program(processes, *ran);
+  EXPECT_TRUE(processes.WaitForEnd(program.get(), INFINITE));
 }
 
 TEST_F(RegistryNamesE2E, EveryNameAndCharacterArrivesWellFormed) {

@@ -311,5 +311,26 @@ TEST_F(ReportWriterTest, FlagBitZeroNeedsWifiplr) {
   }
 }
 
+// While the registry editor takes its time, the host keeps hearing that
+// the registry stage goes on, under the notification lock as ever.
+TEST_F(ReportWriterTest, ALongRegistryStageKeepsTellingTheHost) {
+  RecordingCallback callback(fake.locks);
+  Peer(provider()).callback = &callback;
+  Peer(provider()).capabilityValues[u"GENREG"] = u"1";
+  // The first editor export takes five seconds, the others none.
+  fake.processes.runsFor = [this](const testing::RunCommand&) {
+    return fake.processes.runs.size() == 1 ? std::uint64_t{5'000} : 0;
+  };
+  Report();
+  std::vector<std::u16string> texts;
+  for (const auto& n : callback.seen) {
+    EXPECT_EQ(n.lockDepth, 1);
+    if (n.kind == kProgress) texts.push_back(n.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::u16string>{
+                       u"Generating Wifi Unified Logging Files ...", u"Generating Wifi Registry Keys Info...",
+                       u"Generating Wifi Registry Keys Info...", u"Generating Wifi Registry Keys Info..."}));
+}
+
 }  // namespace
 }  // namespace wifi

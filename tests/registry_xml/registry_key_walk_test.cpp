@@ -189,8 +189,8 @@ TEST_F(RegistryKeyWalkTest, SubkeyNameLongerThanCountedEndsItsParentsSubkeys) {
   fake.registry.AddKey(u"HKEY_USERS\\R\\long");
   fake.registry.AddKey(u"HKEY_USERS\\R\\cd");
   ShortSubkeyNameCounts registry(fake.registry);
-  platform::Port port{registry,       fake.libraries, fake.resources, fake.environment, fake.files,
-                      fake.processes, fake.codePages, fake.messages,  fake.locks,       fake.memory};
+  platform::Port port{registry,       fake.libraries, fake.resources, fake.environment, fake.files, fake.processes,
+                      fake.codePages, fake.messages,  fake.locks,     fake.memory,      fake.clock};
   EXPECT_EQ(Export("HKEY_USERS\\R", port), UnderUsersKey("R", {"    <Registry_Key name=\"ab\"/>"}));
   EXPECT_EQ(result, KeyExport::kComplete);
 }

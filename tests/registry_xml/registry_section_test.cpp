@@ -259,5 +259,31 @@ TEST_F(RegistrySectionTest, AbandonedClassExportIsAnError) {
   }
 }
 
+// An editor export that never ends is ended at its deadline; what it wrote
+// is no export. The host keeps hearing that the section goes on, and the
+// rest of the section runs as ever.
+TEST_F(RegistrySectionTest, AnEditorExportPastItsDeadlineIsEndedAndReported) {
+  const std::u16string wireless = u"TEMP\\RegOutput_Wireless.txt";
+  fake.processes.runsFor = [&](const testing::RunCommand& run) {
+    if (run.commandLine.find(wireless) == std::u16string::npos) return std::uint64_t{0};
+    fake.files.contents[wireless] = "half an export";
+    return testing::kNeverEnds;
+  };
+  int notices = 0;
+  ReportStream report;
+  WriteRegistrySection(fake.port, report, [&] { ++notices; });
+  std::string expected = kElements;
+  const std::string element = "<RC_FILE_TAG CLEANUP=\"1\">" + Narrow(wireless) + "</RC_FILE_TAG>";
+  expected.erase(expected.find(element), element.size());
+  EXPECT_EQ(Narrow(report.text()), expected);
+  EXPECT_EQ(report.closingErrors(), Errors{u"Registry export timed out: " + wireless});
+  EXPECT_EQ(fake.processes.ended, std::vector<std::size_t>{1});
+  EXPECT_EQ(fake.clock.now, platform::kChildDeadlines.registryEditor);
+  EXPECT_EQ(notices, static_cast<int>(platform::kChildDeadlines.registryEditor / platform::kStillWaitingInterval) - 1);
+  EXPECT_EQ(fake.files.contents.count(wireless), 0u);
+  EXPECT_EQ(fake.processes.runs.size(), 4u);
+  EXPECT_EQ(fake.files.contents.count(std::u16string(kDrivers)), 1u);
+}
+
 }  // namespace
 }  // namespace wifi

@@ -1,6 +1,7 @@
 // Value data as attribute text, and the type names.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,22 @@ TEST(FormatValueDataTest, EveryTypeAsText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(FormatValueData(codePages, c.type, c.data), c.text);
+  }
+}
+
+// A code page that takes none of the bytes, as a double-byte one refuses a
+// lead byte without its trail.
+class RefusingCodePages final : public platform::CodePages {
+ public:
+  std::optional<std::u16string> AnsiToWide(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> WideToAnsi(std::u16string_view) override { return std::nullopt; }
+};
+
+TEST(FormatValueDataTest, DataTheCodePageRefusesStandsByteForByte) {
+  RefusingCodePages codePages;
+  const std::vector<std::uint8_t> data{0x82, 0xA0, 0x81, 0x20, 0x7F, 0xFF, 0, 0x41};
+  for (std::uint32_t type : {0u, 12u}) {
+    EXPECT_EQ(FormatValueData(codePages, type, data), (std::u16string{0x82, 0xA0, 0x81, 0x20, 0x7F, 0xFF})) << type;
   }
 }
 
