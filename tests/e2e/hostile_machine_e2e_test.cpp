@@ -161,6 +161,21 @@ const ulhost::XmlElement* NamedKey(const ulhost::XmlElement& parent, std::u16str
   return nullptr;
 }
 
+// The values of the test's adapter key in the class export, by name, as
+// expat reads them.
+std::map<std::u16string, std::u16string> AdapterValues() {
+  std::map<std::u16string, std::u16string> values;
+  const ulhost::XmlElement document = ParseXml(ReadFileBytes(kDrivers));
+  const ulhost::XmlElement* classKey = ClassKeyElement(document);
+  const ulhost::XmlElement* adapter = classKey ? NamedKey(*classKey, u"9998") : nullptr;
+  EXPECT_NE(adapter, nullptr) << "no adapter key in the class export";
+  if (adapter == nullptr) return values;
+  for (const ulhost::XmlElement* value : adapter->Children(u"Registry_Value")) {
+    values[*value->Attribute(u"name")] = *value->Attribute(u"value");
+  }
+  return values;
+}
+
 // How deep a document's elements nest, read with expat itself: ulhost's
 // reader takes no document nested as deep as a registry may be.
 struct Nesting {
@@ -241,15 +256,7 @@ TEST_F(HostileTempE2E, TabsAndLineEndsReadBackExactly) {
   ASSERT_TRUE(read.root) << read.problem;
   EXPECT_EQ(read.root->ChildText(u"RC_XSLT_TAG"), u"C:\\style\rsheet.xsl");
 
-  const ulhost::XmlElement document = ParseXml(ReadFileBytes(kDrivers));
-  const ulhost::XmlElement* classKey = ClassKeyElement(document);
-  ASSERT_NE(classKey, nullptr);
-  const ulhost::XmlElement* adapter = NamedKey(*classKey, u"9998");
-  ASSERT_NE(adapter, nullptr);
-  std::map<std::u16string, std::u16string> values;
-  for (const ulhost::XmlElement* value : adapter->Children(u"Registry_Value")) {
-    values[*value->Attribute(u"name")] = *value->Attribute(u"value");
-  }
+  const std::map<std::u16string, std::u16string> values = AdapterValues();
   EXPECT_EQ(values, (std::map<std::u16string, std::u16string>{{u"DriverDesc", u"Adapter"},
                                                               {u"Lines", u"one\r\ntwo\rthree\nfour"},
                                                               {u"Multi", u"a\r\nb"},
@@ -332,17 +339,9 @@ TEST_F(HostileTempE2E, CodePage932DataThatIsNoTextStandsByteForByte) {
   adapter_.SetBinary(L"invalid", REG_NONE, {0x82, 0xA0, 0x81, 0x20, 0});
   ASSERT_TRUE(CreateDirectoryW(L"TEMP", nullptr));
   Report();
-  const ulhost::XmlElement document = ParseXml(ReadFileBytes(kDrivers));
-  const ulhost::XmlElement* classKey = ClassKeyElement(document);
-  ASSERT_NE(classKey, nullptr);
-  const ulhost::XmlElement* adapter = NamedKey(*classKey, u"9998");
-  ASSERT_NE(adapter, nullptr);
-  std::map<std::u16string, std::u16string> values;
-  for (const ulhost::XmlElement* value : adapter->Children(u"Registry_Value")) {
-    values[*value->Attribute(u"name")] = *value->Attribute(u"value");
-  }
-  EXPECT_EQ(values[u"valid"], u"\u3042");
-  EXPECT_EQ(values[u"invalid"], (std::u16string{0x82, 0xA0, 0x81, 0x20}));
+  const std::map<std::u16string, std::u16string> values = AdapterValues();
+  EXPECT_EQ(values.at(u"valid"), u"\u3042");
+  EXPECT_EQ(values.at(u"invalid"), (std::u16string{0x82, 0xA0, 0x81, 0x20}));
 }
 
 }  // namespace
