@@ -60,6 +60,8 @@ class AdapterList {
   AdapterList(const void* list, std::size_t readable)
       : bytes_(list, readable < kAdapterListRecordSize ? readable : kAdapterListRecordSize) {}
 
+  // The bytes of the list that may be read, the count's included.
+  std::size_t size() const { return bytes_.size(); }
   std::int32_t RawCount() const { return bytes_.I32(0); }
   std::int32_t Count() const {
     const std::int32_t count = RawCount();

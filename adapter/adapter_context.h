@@ -10,11 +10,10 @@
 
 namespace wifi {
 
-// The adapter list as the library handed it back, and how much of it lies
-// in readable memory, measured when the list was taken: its count is only a
-// claim.
+// The provider's copy of the adapter list (adapter/adapter_list.h): its
+// claimed count, then the records that were readable.
 struct AdapterListSpan {
-  const void* list = nullptr;  // owned by the adapter library
+  const void* list = nullptr;
   std::size_t readableBytes = 0;
 };
 

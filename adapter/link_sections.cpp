@@ -5,6 +5,7 @@
 
 #include "adapter/adapter_sections.h"
 #include "adapter/element_formats.h"
+#include "adapter/library_call.h"
 #include "adapter/network_name.h"
 #include "adapter/section_calls.h"
 #include "base/decimal_text.h"
@@ -88,7 +89,7 @@ void WriteScanList(const AdapterContext& context, ReportStream& report) {
   AdapterApiRequest request;
   request.recordSize = 4;
   void* list = nullptr;
-  const std::uint32_t result = call(adapter->AdapterId(), &request, &list);
+  const std::uint32_t result = CallLibrary(call, adapter->AdapterId(), &request, &list);
   if (result == kRadioIsOff) {
     report.Element(u"RadioIsOff", u"");
     return;

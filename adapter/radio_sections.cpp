@@ -7,6 +7,7 @@
 
 #include "adapter/adapter_sections.h"
 #include "adapter/element_formats.h"
+#include "adapter/library_call.h"
 #include "adapter/section_calls.h"
 #include "base/decimal_text.h"
 #include "report/report_stream.h"
@@ -28,7 +29,7 @@ void WriteAdapterSupport(const AdapterContext& context, ReportStream& report) {
   std::array<std::uint8_t, 6> mac{};
   for (std::size_t i = 0; i < mac.size(); ++i) mac[i] = adapter->bytes().U8(4 + i);
   std::int32_t supported = 0;
-  if (Succeeded(call(mac.data(), &supported), report)) report.SignedElement(u"Supported", supported);
+  if (Succeeded(CallLibrary(call, mac.data(), &supported), report)) report.SignedElement(u"Supported", supported);
 }
 
 void WritePreferences(const AdapterContext& context, ReportStream& report) {

@@ -1,5 +1,6 @@
 #include "adapter/section_calls.h"
 
+#include "adapter/library_call.h"
 #include "report/report_stream.h"
 
 namespace wifi {
@@ -23,7 +24,7 @@ std::optional<IntegerResult> CallInteger(const AdapterContext& context, const Ad
                                          const char* function, std::int32_t value) {
   const auto call = platform::FindFunction<IntegerFunction>(context.library, function);
   if (call == nullptr) return std::nullopt;
-  const std::uint32_t result = call(adapter.AdapterId(), &value);
+  const std::uint32_t result = CallLibrary(call, adapter.AdapterId(), &value);
   return IntegerResult{result, value};
 }
 
@@ -34,7 +35,7 @@ std::optional<RecordResult> CallRecord(const AdapterContext& context, const Adap
   AdapterApiRequest request;
   request.recordSize = static_cast<std::uint32_t>(size);
   RecordResult answer{0, std::vector<std::uint8_t>(size)};
-  answer.result = call(adapter.AdapterId(), &request, answer.bytes.data());
+  answer.result = CallLibrary(call, adapter.AdapterId(), &request, static_cast<void*>(answer.bytes.data()));
   return answer;
 }
 

@@ -4,6 +4,8 @@
 // at once gets one provider and one call at a time; first uses of the
 // library's function-local statics happen under it too.
 #include <cstdint>
+#include <new>
+#include <string_view>
 
 #include "platform/port.h"
 #include "provider/export_lock.h"
@@ -17,15 +19,26 @@ namespace {
 
 CWiFiProvider& Provider() { return wifi::GetProvider(wifi::platform::SystemPort()); }
 
-template <class Work>
-std::uint32_t Guarded(Work work, std::uint32_t onFailure = wifi::kResultSuccess) noexcept {
+// A call that cannot do its work returns at once: nested too deeply, or
+// stopped by an exception. `failed` says what the host gets then.
+template <class Work, class Failed>
+std::uint32_t Guarded(Work work, Failed failed) noexcept {
   wifi::ExportLockHold serialised;
   wifi::ProviderCall running;
+  if (wifi::NestedTooDeeply()) return failed(u"calls nested too deeply");
   try {
     return work();
+  } catch (const std::bad_alloc&) {
+    return failed(u"out of memory");
   } catch (...) {
-    return onFailure;
+    return failed(u"an exception was thrown");
   }
+}
+
+// The exports but GenerateReport have nothing to say but success.
+template <class Work>
+std::uint32_t Guarded(Work work) noexcept {
+  return Guarded(work, [](std::u16string_view) noexcept { return wifi::kResultSuccess; });
 }
 
 }  // namespace
@@ -58,7 +71,10 @@ std::uint32_t StopLogging() {
 }
 
 std::uint32_t GenerateReport(std::uint32_t flags, char16_t* buffer, std::uint64_t* length) {
-  return Guarded([&] { return Provider().GenerateReport(flags, buffer, length); }, wifi::kResultBufferTooSmall);
+  return Guarded([&] { return Provider().GenerateReport(flags, buffer, length); },
+                 [&](std::u16string_view reason) noexcept {
+                   return wifi::WriteErrorReport(wifi::platform::SystemPort(), reason, buffer, length);
+                 });
 }
 
 std::uint32_t Uninitialize() {

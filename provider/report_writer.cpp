@@ -2,6 +2,7 @@
 // section slots in their order, and the hand-back into the host's buffer.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "adapter/adapter_api.h"
@@ -40,6 +41,31 @@ TagDelimiters LoadDelimiters(platform::Resources& resources, platform::ModuleHan
           resources.LoadText(module, IDS_TAG_END, 8)};
 }
 
+// Copied when the report and its zero fit, otherwise result 1; the report's
+// length is passed back either way.
+std::uint32_t HandBack(std::u16string_view text, char16_t* buffer, std::uint64_t* length) noexcept {
+  const std::uint64_t needed = text.size();
+  std::uint32_t result = kResultBufferTooSmall;
+  if (needed < *length) {
+    std::copy(text.begin(), text.end(), buffer);
+    buffer[needed] = 0;
+    result = kResultSuccess;
+  }
+  *length = needed;
+  return result;
+}
+
+// A report that cannot go on ends where it stopped, the elements it had
+// opened closed and the reason said, rather than being lost whole.
+void StopReport(ReportStream& report, const std::u16string& root, std::u16string_view reason) {
+  if (report.depth() == 0) {
+    report.StartTag(root);
+    report.LineBreak();
+  }
+  report.CloseTo(1);
+  report.Element(u"UL_ERROR", u"Report incomplete: " + std::u16string(reason));
+}
+
 }  // namespace
 
 void CWiFiProvider::NotifyHost(NotificationKind kind, std::u16string_view text) {
@@ -58,7 +84,7 @@ void CWiFiProvider::NotifyHost(NotificationKind kind, std::u16string_view text) 
 }
 
 void CWiFiProvider::WriteAdapterReport(ReportStream& report) {
-  AdapterContext context{adapterApiLibrary, port().memory, {adapterList, adapterListBytes}};
+  AdapterContext context{adapterApiLibrary, port().memory, {adapterList->data(), adapterList->size()}};
   const AdapterList list(context.list.list, context.list.readableBytes);
   // A code lookup adds the code, as every capability lookup does.
   const SectionSwitch isEnabled = [this](const std::u16string& code) { return IsCapabilityEnabled(code); };
@@ -70,15 +96,32 @@ void CWiFiProvider::WriteAdapterReport(ReportStream& report) {
 }
 
 std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length) {
-  NotifyHost(kReportStarted);
-
   auto& resources = port().resources;
   ReportStream report(LoadDelimiters(resources, moduleHandle), std::exchange(reportStorage, {}));
   const std::u16string root = resources.LoadText(moduleHandle, IDS_ROOT_NAME, kPathCapacity);
-  const TagDelimiters& tags = report.delimiters();
-  report.Append(tags.open + root + tags.end);
+  // Whatever throws in the middle (the host's callback, memory running out)
+  // stops the report, which the host still gets, closed: a failure handed
+  // back as "buffer too small" would have a host that grows its buffer call
+  // for ever.
+  try {
+    NotifyHost(kReportStarted);
+    report.StartTag(root);
+    report.LineBreak();
+    WriteReportContent(report);
+  } catch (const std::bad_alloc&) {
+    StopReport(report, root, u"out of memory");
+  } catch (...) {
+    StopReport(report, root, u"an exception was thrown");
+  }
+  report.EndTag(root);
   report.LineBreak();
+  const std::uint32_t result = HandBack(report.text(), buffer, length);
+  reportStorage = std::move(report).TakeText();
+  return result;
+}
 
+void CWiFiProvider::WriteReportContent(ReportStream& report) {
+  const TagDelimiters& tags = report.delimiters();
   const std::u16string installDir = ReadInstallDir(port().registry).value_or(std::u16string(kNotFound));
 
   if (auto windir = port().environment.Variable(u"WINDIR"); windir && Fits(*windir)) {
@@ -117,7 +160,7 @@ std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length
     WriteProductCodes(installerLibrary, productCodes, report);
   }
 
-  if (adapterList != nullptr) {
+  if (adapterList) {
     NotifyHost(kProgress, u"Generating Wifi Adapter List ...");
     WriteAdapterReport(report);
   } else {
@@ -128,26 +171,29 @@ std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length
   // The provider's own errors, then this report's.
   for (const std::vector<std::u16string>* errors : {&std::as_const(errorList), &report.closingErrors()}) {
     for (const std::u16string& error : *errors) {
-      report.Append(u"<UL_ERROR>");
-      report.AppendText(error);
-      report.Append(u"</UL_ERROR>");
+      report.Element(u"UL_ERROR", error);
     }
   }
+}
 
-  report.Append(tags.close + root + tags.end);
-  report.LineBreak();
-
-  const std::u16string& text = report.text();
-  const std::uint64_t needed = text.size();
-  std::uint32_t result = kResultBufferTooSmall;
-  if (needed < *length) {
-    std::copy(text.begin(), text.end(), buffer);
-    buffer[needed] = 0;
-    result = kResultSuccess;
+std::uint32_t WriteErrorReport(platform::Port& port, std::u16string_view reason, char16_t* buffer,
+                               std::uint64_t* length) noexcept {
+  if (length == nullptr) return kResultBufferTooSmall;
+  if (buffer == nullptr) *length = 0;
+  try {
+    platform::ModuleHandle self{};
+    if (auto found = port.libraries.FindLoaded(u"WiFiProvider.dll")) self = *found;
+    ReportStream report(LoadDelimiters(port.resources, self));
+    const std::u16string root = port.resources.LoadText(self, IDS_ROOT_NAME, kPathCapacity);
+    report.StartTag(root);
+    report.LineBreak();
+    report.Element(u"UL_ERROR", u"Report not generated: " + std::u16string(reason));
+    report.EndTag(root);
+    report.LineBreak();
+    return HandBack(report.text(), buffer, length);
+  } catch (...) {
+    return HandBack(u"", buffer, length);
   }
-  *length = needed;
-  reportStorage = std::move(report).TakeText();
-  return result;
 }
 
 }  // namespace wifi

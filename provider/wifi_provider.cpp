@@ -29,9 +29,7 @@ void CWiFiProvider::LoadAdapterList() {
     return;
   }
   adapterApiLibrary = platform::LoadedLibrary(port_.libraries, *library);
-  const AdapterListSpan taken = TakeAdapterList(adapterApiLibrary, port_.memory, errorList);
-  adapterList = taken.list;
-  adapterListBytes = taken.readableBytes;
+  adapterList = TakeAdapterList(adapterApiLibrary, port_.memory, errorList);
 }
 
 CWiFiProvider::~CWiFiProvider() {
@@ -114,6 +112,8 @@ void DestroyProvider() {
 CWiFiProvider* ExistingProvider() { return providerInstance.provider.get(); }
 
 ProviderCall::ProviderCall() noexcept { ++providerInstance.runningCalls; }
+
+bool NestedTooDeeply() { return providerInstance.runningCalls > 1 + kMaxNestedCalls; }
 
 ProviderCall::~ProviderCall() {
   if (--providerInstance.runningCalls == 0) providerInstance.retired.clear();

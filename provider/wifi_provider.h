@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ class CWiFiProvider {
   friend class testing::ProviderPeer;
 
   void LoadAdapterList();
+  // Everything of the report between the root's tags.
+  void WriteReportContent(ReportStream& report);
   // One "Adapter" element per record of the adapter list, each written for
   // the record in `currentAdapter`.
   void WriteAdapterReport(ReportStream& report);
@@ -68,10 +71,9 @@ class CWiFiProvider {
   platform::LoadedLibrary installerLibrary;
   platform::LoadedLibrary adapterApiLibrary;
   const std::uint8_t* currentAdapter = nullptr;
-  const void* adapterList = nullptr;  // owned by the adapter library
-  // How much of the adapter list lies in readable memory, measured when the
-  // list was taken: its count is only a claim.
-  std::size_t adapterListBytes = 0;
+  // The adapter list as far as it lay in readable memory when it was taken,
+  // copied (adapter/adapter_list.h); nothing when there is none.
+  std::optional<std::vector<std::uint8_t>> adapterList;
   std::vector<std::u16string> errorList;
   std::map<std::u16string, std::u16string> capabilityValues;
   std::map<std::u16string, std::u16string> capabilityPaths;
@@ -102,5 +104,21 @@ class ProviderCall {
   ProviderCall& operator=(const ProviderCall&) = delete;
   ~ProviderCall();
 };
+
+// Calls made from inside a running call (the host's callback, a window
+// procedure, the adapter library) go through up to this many levels deep.
+inline constexpr int kMaxNestedCalls = 4;
+// Whether the innermost running call lies deeper than that: a library that
+// calls back from inside every call would otherwise have each nested call
+// create a provider of its own, whose creation calls back again, until the
+// stack runs out.
+bool NestedTooDeeply();
+
+// A report that says only why the whole one could not be made: the root
+// element holding "Report not generated: " and `reason` in a "UL_ERROR"
+// element, handed back as any report is; when even that cannot be made, the
+// empty report.
+std::uint32_t WriteErrorReport(platform::Port& port, std::u16string_view reason, char16_t* buffer,
+                               std::uint64_t* length) noexcept;
 
 }  // namespace wifi

@@ -30,20 +30,36 @@ void AppendXml(std::u16string& out, std::u16string_view text, bool escape) {
 
 }  // namespace
 
-void ReportStream::AppendText(std::u16string_view text) { AppendXml(text_, text, true); }
+void ReportStream::AppendText(std::u16string_view text) {
+  Whole([&] { AppendXml(text_, text, true); });
+}
 
 void ReportStream::StartTag(std::u16string_view name) {
-  text_.append(delimiters_.open).append(name).append(delimiters_.end);
+  Whole([&] {
+    text_.append(delimiters_.open);
+    open_.push_back({text_.size(), name.size()});
+    text_.append(name).append(delimiters_.end);
+  });
 }
 
 void ReportStream::EndTag(std::u16string_view name) {
-  text_.append(delimiters_.close).append(name).append(delimiters_.end);
+  Whole([&] { text_.append(delimiters_.close).append(name).append(delimiters_.end); });
+  if (!open_.empty()) open_.pop_back();
+}
+
+void ReportStream::CloseTo(std::size_t depth) {
+  while (open_.size() > depth) {
+    const OpenElement& element = open_.back();
+    EndTag(std::u16string(text_, element.at, element.length));
+  }
 }
 
 void ReportStream::Element(std::u16string_view name, std::u16string_view value) {
-  StartTag(name);
-  AppendText(value);
-  EndTag(name);
+  Whole([&] {
+    StartTag(name);
+    AppendText(value);
+    EndTag(name);
+  });
 }
 
 void ReportStream::SignedElement(std::u16string_view name, std::int64_t value) { Element(name, SignedDecimal(value)); }
@@ -53,6 +69,10 @@ void ReportStream::UnsignedElement(std::u16string_view name, std::uint64_t value
 }
 
 void ReportStream::CDataElement(std::u16string_view name, std::u16string_view value) {
+  Whole([&] { WriteCData(name, value); });
+}
+
+void ReportStream::WriteCData(std::u16string_view name, std::u16string_view value) {
   StartTag(name);
   text_.append(u"<![CDATA[");
   std::size_t end;

@@ -16,6 +16,10 @@ struct TagDelimiters {
   std::u16string end = u">";
 };
 
+// Every write is whole or not at all: one that throws (memory running out)
+// leaves the text as it was before it, so the text always ends between two
+// writes, and the elements that StartTag opened and EndTag has not closed
+// yet are known. A report that must stop early can then be closed.
 class ReportStream {
  public:
   // The text grows in `storage`, emptied first: a caller that hands each
@@ -29,6 +33,25 @@ class ReportStream {
   const TagDelimiters& delimiters() const { return delimiters_; }
   const std::u16string& text() const { return text_; }
   std::u16string TakeText() && { return std::move(text_); }
+
+  // How many elements are open.
+  std::size_t depth() const { return open_.size(); }
+  // End tags for the open elements, innermost first, until `depth` are left.
+  void CloseTo(std::size_t depth);
+
+  // Writes that belong together, whole or not at all as one write is.
+  template <class Writes>
+  void Whole(Writes writes) {
+    const std::size_t length = text_.size();
+    const std::size_t open = open_.size();
+    try {
+      writes();
+    } catch (...) {
+      text_.resize(length);
+      open_.resize(open);
+      throw;
+    }
+  }
 
   // Markup, as it stands.
   void Append(std::u16string_view text) { text_.append(text); }
@@ -62,8 +85,17 @@ class ReportStream {
   const std::vector<std::u16string>& closingErrors() const { return closingErrors_; }
 
  private:
+  void WriteCData(std::u16string_view name, std::u16string_view value);
+
+  // Where the name of an open element stands in the text.
+  struct OpenElement {
+    std::size_t at;
+    std::size_t length;
+  };
+
   TagDelimiters delimiters_;
   std::u16string text_;
+  std::vector<OpenElement> open_;
   std::vector<std::u16string> closingErrors_;
 };
 

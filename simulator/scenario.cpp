@@ -198,6 +198,12 @@ std::vector<std::uint8_t> Record(const json& object, const Layout& layout, const
   return record;
 }
 
+bool Flag(const json& entry, const char* key, const std::string& where) {
+  const json flag = entry.value(key, json(false));
+  if (!flag.is_boolean()) Fail(where + "." + key, "true or false is expected");
+  return flag.get<bool>();
+}
+
 std::uint32_t Result(const json& entry, const std::string& where) {
   return entry.contains("result") ? static_cast<std::uint32_t>(Sized(entry["result"], 32, where + ".result")) : 0;
 }
@@ -206,13 +212,14 @@ Answer ParseAnswer(const std::string& function, const json& entry, const std::st
   if (!entry.is_object()) Fail(where, "an object is expected");
   Answer answer;
   answer.result = Result(entry, where);
+  answer.throws = Flag(entry, "throws", where);
   if (IsIntegerFunction(function)) {
-    OnlyKeys(entry, {"result", "value"}, where);
+    OnlyKeys(entry, {"result", "throws", "value"}, where);
     if (entry.contains("value")) {
       answer.value = static_cast<std::int32_t>(Sized(entry["value"], 32, where + ".value"));
     }
   } else if (function == "WifiGetScanList") {
-    OnlyKeys(entry, {"result", "networks", "count", "atMappingEnd"}, where);
+    OnlyKeys(entry, {"result", "throws", "networks", "count", "atMappingEnd"}, where);
     const json networks = entry.value("networks", json::array());
     if (!networks.is_array()) Fail(where + ".networks", "an array is expected");
     answer.record.resize(4);
@@ -222,11 +229,9 @@ Answer ParseAnswer(const std::string& function, const json& entry, const std::st
       const auto network = Record(networks[i], kNetworkLayout, where + ".networks[" + std::to_string(i) + "]", {});
       answer.record.insert(answer.record.end(), network.begin(), network.end());
     }
-    const json atMappingEnd = entry.value("atMappingEnd", json(false));
-    if (!atMappingEnd.is_boolean()) Fail(where + ".atMappingEnd", "true or false is expected");
-    if (atMappingEnd.get<bool>()) answer.atMappingEnd = std::make_shared<const MappingEndCopy>(answer.record);
+    if (Flag(entry, "atMappingEnd", where)) answer.atMappingEnd = std::make_shared<const MappingEndCopy>(answer.record);
   } else if (const Layout* layout = RecordLayout(function)) {
-    answer.record = Record(entry, *layout, where, {"result"});
+    answer.record = Record(entry, *layout, where, {"result", "throws"});
   } else {
     Fail(where, "no such function");
   }
@@ -293,15 +298,30 @@ Scenario ParseScenario(std::string_view text) {
   Scenario scenario;
   if (root.contains("WifiGetAdapterList")) {
     const json& entry = root["WifiGetAdapterList"];
-    OnlyKeys(entry, {"result"}, "WifiGetAdapterList");
-    scenario.listResult = Result(entry, "WifiGetAdapterList");
+    const std::string where = "WifiGetAdapterList";
+    if (!entry.is_object()) Fail(where, "an object is expected");
+    OnlyKeys(entry, {"result", "throws", "count", "atMappingEnd", "rebuilds", "reenters"}, where);
+    ListAnswer& answer = scenario.listAnswer;
+    answer.result = Result(entry, where);
+    answer.throws = Flag(entry, "throws", where);
+    answer.atMappingEnd = Flag(entry, "atMappingEnd", where);
+    answer.rebuilds = Flag(entry, "rebuilds", where);
+    if (entry.contains("reenters")) {
+      const json& reenters = entry["reenters"];
+      answer.reenters =
+          reenters == "always" ? kReentersAlways : static_cast<std::uint32_t>(Sized(reenters, 32, where + ".reenters"));
+    }
   }
   const json adapters = root.value("adapters", json::array());
   if (!adapters.is_array()) Fail("adapters", "an array is expected");
   // The list the caller sizes holds 20 records; more cannot be handed out.
   if (adapters.size() > kMaxAdapters) Fail("adapters", "at most 20 adapters fit into the list");
   scenario.list.resize(kAdapterListSize);
-  Put(scenario.list, 0, adapters.size(), 4);
+  scenario.listedBytes = 4 + adapters.size() * kAdapterLayout.size;
+  const json listEntry = root.value("WifiGetAdapterList", json::object());
+  const std::uint64_t count =
+      listEntry.contains("count") ? Sized(listEntry["count"], 32, "WifiGetAdapterList.count") : adapters.size();
+  Put(scenario.list, 0, count, 4);
   for (std::size_t i = 0; i < adapters.size(); ++i) {
     std::vector<std::uint8_t> record;
     scenario.adapters.push_back(ParseAdapter(adapters[i], record, "adapters[" + std::to_string(i) + "]"));

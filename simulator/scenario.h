@@ -15,6 +15,19 @@
 // kNoAnswer. Unknown keys are faults, so that a misspelt field is not
 // silently zero.
 //
+// A library that misbehaves on purpose: any function's entry may say
+// "throws": true (the call throws a C++ exception instead of answering), and
+// the list's entry takes, besides "result" and "throws",
+//   "count": the count the list claims instead of the number of adapters;
+//   "atMappingEnd": true, the list (its count and the adapters given, no
+//     more) ends where readable memory ends;
+//   "rebuilds": true, every call of another function frees the list's
+//     memory and builds the list anew elsewhere, as a library that refreshes
+//     its list may;
+//   "reenters": a number N or "always", the first N calls (or every call)
+//     ask the loaded WiFiProvider.dll for a report from inside the call;
+//     SimulatorNestedReport gives what they got.
+//
 // Values that change from call to call: an entry with "steps", an array of
 // entries each laid over the rest of it, answers its n-th call with step n,
 // round and round:
@@ -41,6 +54,7 @@ inline constexpr std::uint32_t kBadRequest = 0x80045202;  // request header or o
 
 struct Answer {
   std::uint32_t result = 0;
+  bool throws = false;
   std::int32_t value = 0;                              // the integer-returning functions
   std::vector<std::uint8_t> record;                    // the record, or the scan list's image
   std::shared_ptr<const MappingEndCopy> atMappingEnd;  // the list handed out instead, when set
@@ -61,9 +75,20 @@ struct SimulatedAdapter {
   std::map<std::string, Script, std::less<>> answers;  // by function name
 };
 
+inline constexpr std::uint32_t kReentersAlways = 0xFFFFFFFF;
+
+struct ListAnswer {
+  std::uint32_t result = 0;
+  bool throws = false;
+  bool atMappingEnd = false;
+  bool rebuilds = false;
+  std::uint32_t reenters = 0;  // how many calls re-enter; kReentersAlways: all
+};
+
 struct Scenario {
-  std::uint32_t listResult = 0;
+  ListAnswer listAnswer;
   std::vector<std::uint8_t> list;  // the count, then up to 20 adapter records
+  std::size_t listedBytes = 0;     // the count and the adapters the scenario gives
   std::vector<SimulatedAdapter> adapters;
 
   // The answer to this call; a scripted function moves on to its next step.

@@ -40,7 +40,7 @@ Scenario Failing(const std::wstring& path, const char* why) {
   // A test that meets this sees every call fail; the message says why.
   std::fprintf(stderr, "SolviApi.dll: scenario %ls: %s\n", path.empty() ? L"(built-in)" : path.c_str(), why);
   Scenario failing;
-  failing.listResult = kNoAnswer;
+  failing.listAnswer.result = kNoAnswer;
   return failing;
 }
 

@@ -69,8 +69,8 @@ class AdapterTest : public ::testing::Test {
       auto module = fake.libraries.LoadFromSafeDirectories(u"SolviApi.dll");
       loaded_ = platform::LoadedLibrary(fake.libraries, *module);
       std::vector<std::u16string> errors;
-      const AdapterListSpan list = TakeAdapterList(loaded_, fake.memory, errors);
-      context_.emplace(AdapterContext{loaded_, fake.memory, list, library().adapterList.data() + 4});
+      list_ = TakeAdapterList(loaded_, fake.memory, errors).value_or(std::vector<std::uint8_t>{});
+      context_.emplace(AdapterContext{loaded_, fake.memory, {list_.data(), list_.size()}, list_.data() + 4});
       library().calls.clear();
     }
     return *context_;
@@ -104,6 +104,7 @@ class AdapterTest : public ::testing::Test {
 
  private:
   platform::LoadedLibrary loaded_;
+  std::vector<std::uint8_t> list_;  // the copy the context reads, as the provider keeps it
   std::optional<AdapterContext> context_;
 };
 

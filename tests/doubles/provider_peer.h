@@ -18,7 +18,6 @@ class ProviderPeer {
         adapterApiLibrary(provider.adapterApiLibrary),
         currentAdapter(provider.currentAdapter),
         adapterList(provider.adapterList),
-        adapterListBytes(provider.adapterListBytes),
         errorList(provider.errorList),
         capabilityValues(provider.capabilityValues),
         capabilityPaths(provider.capabilityPaths),
@@ -41,8 +40,7 @@ class ProviderPeer {
   platform::LoadedLibrary& installerLibrary;
   platform::LoadedLibrary& adapterApiLibrary;
   const std::uint8_t*& currentAdapter;
-  const void*& adapterList;
-  std::size_t& adapterListBytes;
+  std::optional<std::vector<std::uint8_t>>& adapterList;
   std::vector<std::u16string>& errorList;
   std::map<std::u16string, std::u16string>& capabilityValues;
   std::map<std::u16string, std::u16string>& capabilityPaths;

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "adapter/adapter_list.h"
 #include "adapter/adapter_report.h"
 #include "adapter/network_name.h"
 #include "provider/wifi_provider.h"
@@ -102,18 +103,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (std::u16string_view code : harness->codes) {
     wifi::testing::Peer(provider).capabilityValues[std::u16string(code)] = data.ConsumeBool() ? u"1" : u"0";
   }
-  // Mostly the whole adapter list is readable, sometimes it ends early.
-  wifi::testing::Peer(provider).adapterListBytes =
-      data.ConsumeIntegralInRange(0, 7) != 0
-          ? wifi::kAdapterListRecordSize
-          : data.ConsumeIntegralInRange<std::size_t>(0, wifi::kAdapterListRecordSize);
+  // Mostly the whole adapter list is readable, sometimes it ends early; the
+  // provider reports from its copy, taken as at its creation.
+  const std::size_t readable = data.ConsumeIntegralInRange(0, 7) != 0
+                                   ? wifi::kAdapterListRecordSize
+                                   : data.ConsumeIntegralInRange<std::size_t>(0, wifi::kAdapterListRecordSize);
+  harness->fake.memory.AddBlock(library.adapterList.data(), readable);
+  std::vector<std::u16string> errors;
+  auto& copy = wifi::testing::Peer(provider).adapterList;
+  copy = wifi::TakeAdapterList(wifi::testing::Peer(provider).adapterApiLibrary, harness->fake.memory, errors);
+  Check(copy.has_value());
 
   wifi::ReportStream report;
   wifi::testing::Peer(provider).WriteAdapterReport(report);
-  CheckReport(report.text(),
-              wifi::AdapterList(wifi::testing::Peer(provider).adapterList,
-                                wifi::testing::Peer(provider).adapterListBytes),
-              fuzzed.networkNames);
+  const wifi::AdapterList readableList(library.adapterList.data(), readable);
+  CheckReport(report.text(), readableList, fuzzed.networkNames);
+  Check(errors.empty() == (readableList.Count() >= readableList.RawCount()));
 
   // What this input set is let go here, so that libFuzzer sees no
   // allocation outlive its input.

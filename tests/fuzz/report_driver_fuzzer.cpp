@@ -94,7 +94,7 @@ WIFI_FUZZ_ORACLE void CheckReport(const std::u16string& report, wifi::CWiFiProvi
   const std::u16string xslt = wifi::fuzz::ElementText(set.substr(0, set.find(u'\0')));
   const std::int32_t records =
       Peer(provider).adapterList
-          ? wifi::AdapterList(Peer(provider).adapterList, Peer(provider).adapterListBytes).Count()
+          ? wifi::AdapterList(Peer(provider).adapterList->data(), Peer(provider).adapterList->size()).Count()
           : 0;
   std::int32_t adapters = 0;
   bool rooted = false;

@@ -54,7 +54,7 @@ TEST_F(AdapterWalkTest, WalksTheListUpToItsCountAndAtMostTwentyRecords) {
     EXPECT_EQ(Occurrences(report, "<Adapter>"), c.adapters);
     if (c.adapters > 0) {
       EXPECT_EQ(Peer(*provider).currentAdapter,
-                library().adapterList.data() + 4 + (c.adapters - 1) * kAdapterRecordSize);
+                Peer(*provider).adapterList->data() + 4 + (c.adapters - 1) * kAdapterRecordSize);
     } else {
       EXPECT_EQ(report, "");
       EXPECT_EQ(Peer(*provider).currentAdapter, nullptr);
@@ -78,7 +78,11 @@ TEST_F(AdapterWalkTest, OnlyRecordsInReadableMemoryAreReported) {
   const struct {
     std::size_t readable;
     std::size_t adapters;
-  } cases[] = {{4 + 2 * kAdapterRecordSize, 2}, {4 + 2 * kAdapterRecordSize - 1, 1}, {4, 0}, {2, 0}};
+    std::vector<std::u16string> errors;  // the count unreadable: nothing to say it was cut
+  } cases[] = {{4 + 2 * kAdapterRecordSize, 2, {u"Adapter list truncated: 2 of 5 adapters"}},
+               {4 + 2 * kAdapterRecordSize - 1, 1, {u"Adapter list truncated: 1 of 5 adapters"}},
+               {4, 0, {u"Adapter list truncated: 0 of 5 adapters"}},
+               {2, 0, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.readable);
     fakeAdapterLibrary() = {};
@@ -86,6 +90,7 @@ TEST_F(AdapterWalkTest, OnlyRecordsInReadableMemoryAreReported) {
     fake.memory = {};
     fake.memory.AddBlock(library().adapterList.data(), c.readable);
     EXPECT_EQ(Occurrences(Report(), "<Adapter>"), c.adapters);
+    EXPECT_EQ(Peer(*provider).errorList, c.errors);
   }
 }
 

@@ -49,7 +49,7 @@ class ProviderTest : public ::testing::Test {
 TEST_F(ProviderTest, WithoutAdapterLibraryRecordsItsError) {
   CWiFiProvider provider(fake.port);
   EXPECT_EQ(Peer(provider).errorList, std::vector<std::u16string>{u"Unable to find SolviApi.dll"});
-  EXPECT_EQ(Peer(provider).adapterList, nullptr);
+  EXPECT_FALSE(Peer(provider).adapterList);
   EXPECT_FALSE(Peer(provider).adapterApiLibrary);
   EXPECT_TRUE(Peer(provider).firstConfiguration);
   EXPECT_EQ(fake.locks.created, 1);
@@ -61,7 +61,7 @@ TEST_F(ProviderTest, WithoutListFunctionRecordsItsErrorAndKeepsTheLibrary) {
   EXPECT_EQ(Peer(provider).errorList,
             std::vector<std::u16string>{u"Unable to find WiFiGetAdapterList method in SolviApi.dll"});
   EXPECT_TRUE(Peer(provider).adapterApiLibrary);
-  EXPECT_EQ(Peer(provider).adapterList, nullptr);
+  EXPECT_FALSE(Peer(provider).adapterList);
 }
 
 TEST_F(ProviderTest, FailingListCallRecordsItsError) {
@@ -70,14 +70,19 @@ TEST_F(ProviderTest, FailingListCallRecordsItsError) {
   CWiFiProvider provider(fake.port);
   EXPECT_EQ(Peer(provider).errorList,
             std::vector<std::u16string>{u"Failed to load AdapterList in WiFiGetAdapterList method of SolviApi.dll"});
-  EXPECT_EQ(Peer(provider).adapterList, nullptr);
+  EXPECT_FALSE(Peer(provider).adapterList);
 }
 
 TEST_F(ProviderTest, TakesTheAdapterListOnceWithItsRequest) {
   InstallAdapterLibrary(true);
+  listCall.list[0] = 2;
+  for (std::size_t i = 4; i < 4 + 2 * kAdapterRecordSize; ++i) listCall.list[i] = static_cast<std::uint8_t>(i * 7);
   CWiFiProvider provider(fake.port);
   EXPECT_TRUE(Peer(provider).errorList.empty());
-  EXPECT_EQ(Peer(provider).adapterList, listCall.list.data());
+  // A copy of the count and the two records, which the library may free.
+  ASSERT_TRUE(Peer(provider).adapterList);
+  const std::vector<std::uint8_t> expected(listCall.list.begin(), listCall.list.begin() + 4 + 2 * kAdapterRecordSize);
+  EXPECT_EQ(*Peer(provider).adapterList, expected);
   EXPECT_EQ(listCall.calls, 1);
   EXPECT_EQ(listCall.request.interfaceCode, 135u);
   EXPECT_EQ(listCall.request.recordSize, 49444u);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -232,6 +233,47 @@ TEST_F(ReportWriterTest, NotificationsInOrderUnderTheLock) {
                                                 u"Generating Wifi Registry Keys Info...",
                                                 u"Generating Wifi Installation Info..."}));
   EXPECT_EQ(fake.locks.depth, 0);
+}
+
+// A callback that throws at one notification stops the report there: the
+// host still gets it, closed, with what stopped it, and the notification
+// lock is free again.
+class ThrowingCallback final : public IProviderCallback {
+ public:
+  std::uint32_t Notify(ProviderNotification* n) override {
+    const std::u16string seen = n->data != nullptr ? std::u16string(n->data) : u"<started>";
+    if (seen == at) throws();
+    return 0;
+  }
+  std::u16string at;
+  std::function<void()> throws;
+};
+
+TEST_F(ReportWriterTest, ThrowingCallbackStopsTheReportWhereItStood) {
+  const struct {
+    const char* name;
+    std::u16string at;
+    std::function<void()> throws;
+    std::string expected;
+  } cases[] = {
+      {"any exception at the start", u"<started>", [] { throw 7; },
+       "<WiFiProvider>\n<UL_ERROR>Report incomplete: an exception was thrown</UL_ERROR></WiFiProvider>\n"},
+      {"memory running out after the registry section", u"Generating Wifi Installation Info...",
+       [] { throw std::bad_alloc(); },
+       std::string("<WiFiProvider>\n") + kNoInstallDir + kRegistryElements +
+           "<UL_ERROR>Report incomplete: out of memory</UL_ERROR></WiFiProvider>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThrowingCallback callback;
+    callback.at = c.at;
+    callback.throws = c.throws;
+    Peer(provider()).callback = &callback;
+    Peer(provider()).capabilityValues[u"GENREG"] = u"1";
+    Peer(provider()).capabilityValues[u"INSTALINFO"] = u"1";
+    EXPECT_EQ(Report(), c.expected);
+    EXPECT_EQ(fake.locks.depth, 0);
+  }
 }
 
 TEST_F(ReportWriterTest, LengthRuleCopiesOnlyWhenTheZeroFits) {

@@ -3,6 +3,7 @@
 // element content and CDATA alike.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "report/report_stream.h"
@@ -70,6 +71,27 @@ TEST(ReportStreamTest, StorageHandedOnIsEmptiedAndKept) {
   second.Append(std::u16string(90000, u'b'));
   EXPECT_EQ(second.text(), u"<E>" + std::u16string(90000, u'b'));
   EXPECT_EQ(second.text().data(), memory) << "grew into new memory";
+}
+
+// A write that throws halfway leaves nothing of itself, so a report that
+// must stop ends between two writes and can close what it opened, with the
+// element names it wrote.
+TEST(ReportStreamTest, AStoppedReportClosesWhatItOpened) {
+  ReportStream report({u"[", u"[/", u"]"});
+  report.StartTag(u"Root");
+  report.StartTag(u"Adapter");
+  report.Element(u"Name", u"x");
+  EXPECT_THROW(report.Whole([&] {
+    report.StartTag(u"Half");
+    report.AppendText(u"written");
+    throw std::bad_alloc();
+  }),
+               std::bad_alloc);
+  EXPECT_EQ(report.depth(), 2u);
+  report.CloseTo(1);
+  report.Element(u"UL_ERROR", u"stopped");
+  report.CloseTo(0);
+  EXPECT_EQ(report.text(), u"[Root][Adapter][Name]x[/Name][/Adapter][UL_ERROR]stopped[/UL_ERROR][/Root]");
 }
 
 }  // namespace
