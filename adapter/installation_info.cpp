@@ -1,5 +1,8 @@
 #include "adapter/installation_info.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "adapter/installer_api.h"
@@ -40,10 +43,28 @@ constexpr PropertyRow kPropertyRows[] = {
 
 // The text before the first zero, never past the buffer: the installer's
 // answer is not trusted to be terminated.
-template <std::size_t N>
-std::u16string_view TextOf(const std::array<char16_t, N>& buffer) {
-  std::u16string_view text(buffer.data(), N);
-  return text.substr(0, text.find(u'\0'));
+std::u16string_view TextOf(std::u16string_view buffer) { return buffer.substr(0, buffer.find(u'\0')); }
+
+constexpr std::uint32_t kMoreData = 234;  // ERROR_MORE_DATA
+
+// One property of the product, or nothing when it cannot be read. Each
+// query starts with the property buffer's size; a value that does not fit
+// is asked for again with room for the length the installer named (a few
+// times at most, should the value grow in between).
+std::optional<std::u16string_view> ReadProperty(GetProductInfoFunction getProductInfo, const char16_t* productCode,
+                                                const char16_t* property, std::u16string& buffer) {
+  if (buffer.size() < kPropertyCapacity) buffer.resize(kPropertyCapacity);
+  std::uint32_t capacity = kPropertyCapacity;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    // The installer shrinks the length to what it wrote, or names what it needs.
+    std::uint32_t length = capacity;
+    const std::uint32_t result = getProductInfo(productCode, property, buffer.data(), &length);
+    if (result == 0) return TextOf(std::u16string_view(buffer.data(), capacity));
+    if (result != kMoreData || length < capacity || length == UINT32_MAX) return std::nullopt;
+    capacity = length + 1;
+    if (buffer.size() < capacity) buffer.resize(capacity);
+  }
+  return std::nullopt;
 }
 
 // Entries longer than a code have no room in the code buffer; they are
@@ -60,14 +81,10 @@ bool CopyCode(CodeBuffer& buffer, std::u16string_view code) {
 void WriteProductInfo(const platform::LoadedLibrary& installer, const char16_t* productCode, ReportStream& report) {
   auto getProductInfo = platform::FindFunction<GetProductInfoFunction>(installer, kGetProductInfoName);
   if (getProductInfo == nullptr) return;
-  PropertyBuffer value{};
+  std::u16string buffer;
   for (const PropertyRow& row : kPropertyRows) {
     report.StartTag(row.element);
-    // The installer shrinks the length to what it wrote.
-    std::uint32_t length = kPropertyCapacity;
-    if (getProductInfo(productCode, row.property, value.data(), &length) == 0) {
-      report.AppendText(TextOf(value));
-    }
+    if (const auto value = ReadProperty(getProductInfo, productCode, row.property, buffer)) report.AppendText(*value);
     report.EndTag(row.element);
   }
 }
@@ -80,7 +97,7 @@ void WriteUpgradeCodes(const platform::LoadedLibrary& installer, const std::vect
     CodeBuffer upgradeCode;
     if (!CopyCode(upgradeCode, code)) continue;
     report.StartTag(u"UpgradeCode");
-    report.Element(u"Code", TextOf(upgradeCode));
+    report.Element(u"Code", TextOf(std::u16string_view(upgradeCode.data(), upgradeCode.size())));
     report.StartTag(u"RelatedProducts");
     CodeBuffer productCode{};
     for (std::uint32_t index = 0; enumRelatedProducts(upgradeCode.data(), 0, index, productCode.data()) == 0; ++index) {

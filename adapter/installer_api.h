@@ -22,7 +22,8 @@ using GetProductInfoFunction = std::uint32_t (*)(const char16_t* productCode, co
 inline constexpr std::size_t kInstallerCodeLength = 38;
 using CodeBuffer = std::array<char16_t, kInstallerCodeLength + 1>;
 
-inline constexpr std::uint32_t kPropertyCapacity = 512;  // characters, zero included
-using PropertyBuffer = std::array<char16_t, kPropertyCapacity>;
+// The property buffer's first size, characters with the zero; a longer
+// value grows it.
+inline constexpr std::uint32_t kPropertyCapacity = 512;
 
 }  // namespace wifi

@@ -61,6 +61,10 @@ class Registry {
   virtual Result<std::vector<std::uint8_t>> ReadValue(KeyHandle key, std::u16string_view name,
                                                       std::size_t capacity) = 0;
   virtual Status WriteDword(KeyHandle key, std::u16string_view name, std::uint32_t value) = 0;
+  // A string value whole, however long, up to its first zero: REG_SZ, or
+  // REG_EXPAND_SZ with its environment variables expanded. A value of any
+  // other type fails with ERROR_UNSUPPORTED_TYPE.
+  virtual Result<std::u16string> ReadText(KeyHandle key, std::u16string_view name) = 0;
 
   // The registry export's calls, wide as well, with the raw result codes of
   // RegEnumKeyExW / RegEnumValueW (0 is success). Name lengths count

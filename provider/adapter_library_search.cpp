@@ -13,13 +13,6 @@ namespace {
 
 constexpr std::u16string_view kAdapterLibrary = u"SolviApi.dll";
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
-std::u16string InFolder(std::u16string folder) {
-  if (!IsSeparator(folder.back())) folder.push_back(u'\\');
-  return folder.append(kAdapterLibrary);
-}
-
 }  // namespace
 
 std::optional<platform::ModuleHandle> LoadAdapterApiLibrary(platform::Port& port) {
@@ -37,7 +30,7 @@ std::optional<platform::ModuleHandle> LoadAdapterApiLibrary(platform::Port& port
 
   for (const std::u16string& folder : folders) {
     if (!IsAbsoluteFolder(folder)) continue;
-    if (auto library = port.libraries.LoadByFullPath(InFolder(folder))) return *library;
+    if (auto library = port.libraries.LoadByFullPath(InFolder(folder, kAdapterLibrary))) return *library;
   }
   return std::nullopt;
 }

@@ -1,8 +1,6 @@
 #include "provider/install_dir.h"
 
-#include "base/utf16_le.h"
 #include "platform/owners.h"
-#include "provider/wifi_provider.h"
 
 namespace wifi {
 
@@ -12,12 +10,14 @@ namespace wifi {
 std::optional<std::u16string> ReadInstallDir(platform::Registry& registry) {
   auto key = platform::OpenKey(registry, platform::kLocalMachine, u"SOFTWARE\\Zelqo\\Wireless", platform::kKeyRead);
   if (!key) return std::nullopt;
-  auto data = registry.ReadValue(key.get(), u"InstallDir", kPathCapacity * sizeof(char16_t));
-  if (!data) return std::nullopt;
-  std::u16string text = Utf16LeUpToZero(*data);
-  // A value without a terminator inside the buffer does not fit.
-  if (text.size() >= kPathCapacity) return std::nullopt;
-  return text;
+  auto text = registry.ReadText(key.get(), u"InstallDir");
+  if (!text) return std::nullopt;
+  return *std::move(text);
+}
+
+std::u16string InFolder(std::u16string folder, std::u16string_view name) {
+  if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/') folder.push_back(u'\\');
+  return folder.append(name);
 }
 
 }  // namespace wifi

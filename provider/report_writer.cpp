@@ -122,7 +122,11 @@ std::uint32_t CWiFiProvider::WriteReport(char16_t* buffer, std::uint64_t* length
 
 void CWiFiProvider::WriteReportContent(ReportStream& report) {
   const TagDelimiters& tags = report.delimiters();
-  const std::u16string installDir = ReadInstallDir(port().registry).value_or(std::u16string(kNotFound));
+  // The logs' folder, whole however long; only the not-found text stands
+  // without a separator of its own.
+  const std::optional<std::u16string> installDir = ReadInstallDir(port().registry);
+  const std::u16string logs =
+      installDir ? InFolder(*installDir, u"UnifiedLogging\\") : std::u16string(kNotFound) + u"UnifiedLogging\\";
 
   if (auto windir = port().environment.Variable(u"WINDIR"); windir && Fits(*windir)) {
     const std::u16string log = *windir + u"\\HalvexLog.txt";
@@ -130,10 +134,8 @@ void CWiFiProvider::WriteReportContent(ReportStream& report) {
   }
 
   NotifyHost(kProgress, u"Generating Wifi Unified Logging Files ...");
-  for (std::u16string_view name : {u"SolviLog.log", u"ds-debug.log"}) {
-    const std::u16string path = installDir + u"UnifiedLogging\\" + std::u16string(name);
-    if (Fits(path)) AppendFileElement(report, path);
-  }
+  for (std::u16string_view name : {u"SolviLog.log", u"ds-debug.log"})
+    AppendFileElement(report, logs + std::u16string(name));
 
   if (const std::u16string xslt = GetCapabilityValue(u"XSLTPATH"); !xslt.empty() && CopyIfFits(xsltPath, xslt)) {
     report.Append(tags.open + u"RC_XSLT_TAG" + tags.end);

@@ -14,6 +14,7 @@ class Win32Registry final : public Registry {
   Result<CreatedKey> CreateKey(KeyHandle parent, std::u16string_view path, std::uint32_t access) override;
   Result<std::vector<std::uint8_t>> ReadValue(KeyHandle key, std::u16string_view name, std::size_t capacity) override;
   Status WriteDword(KeyHandle key, std::u16string_view name, std::uint32_t value) override;
+  Result<std::u16string> ReadText(KeyHandle key, std::u16string_view name) override;
   Result<KeyHandle> OpenSubkey(KeyHandle parent, std::u16string_view path) override;
   Result<KeyCounts> QueryCounts(KeyHandle key) override;
   long EnumKeyName(KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength) override;

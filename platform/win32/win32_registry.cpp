@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_port.h"
 
@@ -35,6 +39,25 @@ Result<std::vector<std::uint8_t>> Win32Registry::ReadValue(KeyHandle key, std::u
   if (result != ERROR_SUCCESS) return Result<std::vector<std::uint8_t>>::Failed(result);
   data.resize(size);
   return data;
+}
+
+Result<std::u16string> Win32Registry::ReadText(KeyHandle key, std::u16string_view name) {
+  const std::wstring valueName = WideZ(name);
+  // RRF_RT_REG_SZ takes REG_EXPAND_SZ too, expanded. A value too long for
+  // the buffer says how long it is; one that grows in between is asked
+  // again, a few times at most.
+  std::vector<wchar_t> buffer(MAX_PATH);
+  LONG result = ERROR_MORE_DATA;
+  DWORD bytes = 0;
+  for (int attempt = 0; attempt < 4 && result == ERROR_MORE_DATA; ++attempt) {
+    bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+    result = RegGetValueW(ToHkey(key), nullptr, valueName.c_str(), RRF_RT_REG_SZ, nullptr, buffer.data(), &bytes);
+    if (result == ERROR_MORE_DATA) buffer.resize(bytes / sizeof(wchar_t) + 1);
+  }
+  if (result != ERROR_SUCCESS) return Result<std::u16string>::Failed(result);
+  const std::size_t units = std::min<std::size_t>(bytes / sizeof(wchar_t), buffer.size());
+  std::u16string text(AsU16(buffer.data()), units);
+  return text.substr(0, text.find(u'\0'));
 }
 
 Status Win32Registry::WriteDword(KeyHandle key, std::u16string_view name, std::uint32_t value) {

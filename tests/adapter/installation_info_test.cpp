@@ -198,19 +198,25 @@ TEST_F(InstallationInfoTest, UnreadablePropertyLeavesItsElementEmpty) {
   EXPECT_NE(section.find("<Publisher></Publisher>"), std::string::npos);
 }
 
-TEST_F(InstallationInfoTest, ValueMustFitTheBufferWithItsZero) {
+// A value too long for the buffer is asked for again with room for the
+// length the installer names, and each query starts at the buffer's size.
+TEST_F(InstallationInfoTest, LongValuesGrowTheBuffer) {
   InstallInstaller();
   const std::u16string fits(511, u'f');
-  const std::u16string tooLong(512, u't');
-  // Short answers come first, so a length not reset for the next query
-  // would cut the long ones.
-  installer.overrides[kFirst] = {{u"InstallSource", fits}, {u"Publisher", tooLong}};
+  const std::u16string longer(512, u'l');
+  const std::u16string longest(2000, u'x');
+  installer.overrides[kFirst] = {{u"InstallSource", fits}, {u"Publisher", longest}, {u"VersionMinor", longer}};
   Installation provider(fake);
   provider.productCodes = {kFirst};
-  EXPECT_EQ(ProductSection(provider), "<ProductCode>" +
-                                          Narrow(ProductInfo(kFirst, {{u"InstallSource", fits}, {u"Publisher", u""}})) +
-                                          "</ProductCode>");
-  EXPECT_EQ(installer.lengthsOnEntry, std::vector<std::uint32_t>(19, 512));
+  EXPECT_EQ(ProductSection(provider),
+            "<ProductCode>" +
+                Narrow(ProductInfo(kFirst,
+                                   {{u"InstallSource", fits}, {u"Publisher", longest}, {u"VersionMinor", longer}})) +
+                "</ProductCode>");
+  std::vector<std::uint32_t> lengths(19, 512);
+  lengths.insert(lengths.begin() + 7, 513);   // VersionMinor again
+  lengths.insert(lengths.begin() + 6, 2001);  // Publisher again
+  EXPECT_EQ(installer.lengthsOnEntry, lengths);
 }
 
 TEST_F(InstallationInfoTest, ProductCodesWithoutInstallerAreEmptyElements) {

@@ -172,6 +172,44 @@ Result<std::vector<std::uint8_t>> FakeRegistry::ReadValue(platform::KeyHandle ke
   return value->data;
 }
 
+Result<std::u16string> FakeRegistry::ReadText(platform::KeyHandle key, std::u16string_view name) {
+  using Text = Result<std::u16string>;
+  auto path = PathOf(key);
+  if (!path) return Text::Failed(kInvalidHandle);
+  calls.push_back(u"read " + *path + u"|" + std::u16string(name));
+  const FakeValue* value = FindValue(*path, name);
+  if (value == nullptr) return Text::Failed(kNotFound);
+  constexpr std::uint32_t kString = 1, kExpandable = 2;
+  constexpr long kUnsupportedType = 1630;
+  if (value->type != kString && value->type != kExpandable) return Text::Failed(kUnsupportedType);
+  std::u16string stored;
+  for (std::size_t at = 0; at + 1 < value->data.size(); at += 2) {
+    const auto unit = static_cast<char16_t>(value->data[at] | (value->data[at + 1] << 8));
+    if (unit == 0) break;
+    stored.push_back(unit);
+  }
+  if (value->type == kString || expansions == nullptr) return stored;
+  std::u16string expanded;
+  for (std::size_t at = 0; at < stored.size();) {
+    const std::size_t open = stored.find(u'%', at);
+    const std::size_t close = open == std::u16string::npos ? open : stored.find(u'%', open + 1);
+    if (close == std::u16string::npos) {
+      expanded.append(stored, at);
+      break;
+    }
+    expanded.append(stored, at, open - at);
+    const auto found = expansions->find(stored.substr(open + 1, close - open - 1));
+    if (found != expansions->end()) {
+      expanded.append(found->second);
+      at = close + 1;
+    } else {
+      expanded.push_back(u'%');
+      at = open + 1;
+    }
+  }
+  return expanded;
+}
+
 Status FakeRegistry::WriteDword(platform::KeyHandle key, std::u16string_view name, std::uint32_t value) {
   auto path = PathOf(key);
   if (!path) return kInvalidHandle;

@@ -56,6 +56,10 @@ class FakeRegistry final : public platform::Registry {
   Result<std::vector<std::uint8_t>> ReadValue(platform::KeyHandle key, std::u16string_view name,
                                               std::size_t capacity) override;
   Status WriteDword(platform::KeyHandle key, std::u16string_view name, std::uint32_t value) override;
+  // REG_EXPAND_SZ expands "%NAME%" from `expansions` (the port's
+  // environment) and leaves an unknown name as it stands, as the system does.
+  Result<std::u16string> ReadText(platform::KeyHandle key, std::u16string_view name) override;
+  const std::map<std::u16string, std::u16string>* expansions = nullptr;
   Result<platform::KeyHandle> OpenSubkey(platform::KeyHandle parent, std::u16string_view path) override;
   Result<platform::KeyCounts> QueryCounts(platform::KeyHandle key) override;
   long EnumKeyName(platform::KeyHandle key, std::uint32_t index, char16_t* name, std::uint32_t* nameLength) override;
@@ -247,6 +251,7 @@ class FakePort {
   FakeMemory memory;
   platform::Port port{registry,  libraries, resources, environment, files, processes,
                       codePages, messages,  locks,     memory,      clock};
+  FakePort() { registry.expansions = &environment.variables; }
 };
 
 std::string Narrow(std::u16string_view text);  // Latin-1, for assertions

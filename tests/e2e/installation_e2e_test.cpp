@@ -22,6 +22,7 @@ constexpr const wchar_t* kInstallInfoOn =
 constexpr const wchar_t* kSampleProduct = L"{7B55C986-4629-4D99-A374-DB8E4E0AF4E1}";
 constexpr const wchar_t* kSampleUpgrade = L"{68F4127D-70DD-4F41-94C7-8F57AEE3E888}";
 constexpr const wchar_t* kPlainProduct = L"{F57F215F-280C-4DEA-96F0-B16425107AB7}";
+constexpr const wchar_t* kLongNameProduct = L"{3C1A8E52-9B7D-4F06-A2E4-5D8C71B0F9A3}";
 // Codes that no package in the prefix carries.
 constexpr const wchar_t* kUnusedUpgrade = L"{47E28766-0F5F-4D09-9152-2074EA16B3C6}";
 constexpr const wchar_t* kUnknownProduct = L"{00000000-1111-2222-3333-444444444444}";
@@ -200,6 +201,30 @@ TEST_F(InstallationE2E, ReportCarriesWhatTheInstallerKnows) {
   const auto products = root.Children(u"ProductCode");
   ASSERT_EQ(products.size(), 3u);
   EXPECT_EQ(products[0]->ChildText(u"ProductName"), u"Zelqo Drivers & Tools <Plain>");
+}
+
+// A name longer than the first property buffer is written whole wherever
+// the installer gives it.
+TEST_F(InstallationE2E, PropertyLongerThanTheBufferIsWrittenWhole) {
+  InstalledPackage product(L"long_name_product.msi", kLongNameProduct);
+  ScopedKey wireless(HKEY_LOCAL_MACHINE, kWirelessKey);
+  wireless.SetMultiString(L"ProductCodes", {kLongNameProduct});
+  std::wstring name = L"Zelqo Wireless";
+  for (int part = 1; part <= 32; ++part)
+    name += (part < 10 ? L" Long Name Part 0" : L" Long Name Part ") + std::to_wstring(part);
+  ASSERT_GT(name.size(), 512u);
+
+  ProviderDll dll;
+  ASSERT_EQ(dll.SetCapabilities(kInstallInfoOn, nullptr), 0u);
+  const ulhost::XmlElement root = ParseXml(ReportDocument(dll.Report()));
+  const ulhost::XmlElement* code = root.Child(u"ProductCode");
+  ASSERT_NE(code, nullptr);
+  const std::u16string expected(name.begin(), name.end());
+  std::vector<std::u16string> names;
+  for (const ulhost::XmlElement* element : code->Children(u"ProductName")) names.push_back(element->text);
+  EXPECT_EQ(names, std::vector<std::u16string>(2, expected));
+  EXPECT_EQ(code->ChildText(u"InstalledProductName"), expected);
+  EXPECT_EQ(code->ChildText(u"Publisher"), u"Zelqo Long Publisher");
 }
 
 }  // namespace

@@ -100,14 +100,11 @@ TEST_F(ReportWriterTest, MissingInstallerLogOrWindirWritesNoElement) {
 }
 
 TEST_F(ReportWriterTest, OverlongValuesLeaveTheirElementsOut) {
-  // 250 characters fit the buffer but not with "UnifiedLogging\SolviLog.log".
-  fake.registry.SetString(kWirelessKey, u"InstallDir", std::u16string(250, u'd'));
   fake.environment.variables[u"WINDIR"] = std::u16string(250, u'w');
   fake.environment.existingPaths.insert(std::u16string(250, u'w') + u"\\HalvexLog.txt");
   Peer(provider()).capabilityValues[u"XSLTPATH"] = std::u16string(260, u'x');
-  EXPECT_EQ(Report(),
-            "<WiFiProvider>\n<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>"
-            "</WiFiProvider>\n");
+  EXPECT_EQ(Report(), std::string("<WiFiProvider>\n") + kNoInstallDir +
+                          "<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR></WiFiProvider>\n");
 }
 
 TEST_F(ReportWriterTest, InstallDirIsReadWithoutWriteAccess) {
@@ -116,9 +113,35 @@ TEST_F(ReportWriterTest, InstallDirIsReadWithoutWriteAccess) {
   EXPECT_NE(Report().find("<RC_FILE_TAG>C:\\Zelqo\\UnifiedLogging\\SolviLog.log</RC_FILE_TAG>"), std::string::npos);
 }
 
-TEST_F(ReportWriterTest, InstallDirThatDoesNotFitCountsAsNotFound) {
-  fake.registry.SetString(kWirelessKey, u"InstallDir", std::u16string(260, u'd'));
-  EXPECT_NE(Report().find(kNoInstallDir), std::string::npos);
+// The logs' folder with one separator, however long; a value that is no
+// string is no folder.
+TEST_F(ReportWriterTest, InstallDirFormsNameTheLogsWhole) {
+  const std::string longFolder(300, 'd');
+  const struct {
+    const char* name;
+    std::uint32_t type;
+    std::u16string value;
+    std::string folder;  // what stands before "UnifiedLogging\"
+  } cases[] = {
+      {"without a separator", 1, u"C:\\Zelqo", "C:\\Zelqo\\"},
+      {"expandable", 2, u"%SystemDrive%\\Zelqo\\%Unset%", "C:\\Zelqo\\%Unset%\\"},
+      {"a number", 4, u"C:", "Tavik Installation Path NOT found"},
+      {"empty", 1, u"", ""},
+      {"longer than a path buffer", 1, testing::Wide(longFolder), longFolder + "\\"},
+  };
+  fake.environment.variables[u"SystemDrive"] = u"C:";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> data;
+    for (char16_t unit : c.value + u'\0') {
+      data.push_back(static_cast<std::uint8_t>(unit));
+      data.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    fake.registry.SetValue(kWirelessKey, u"InstallDir", c.type, data);
+    EXPECT_NE(Report().find("<RC_FILE_TAG>" + c.folder + "UnifiedLogging\\SolviLog.log</RC_FILE_TAG><RC_FILE_TAG>" +
+                            c.folder + "UnifiedLogging\\ds-debug.log</RC_FILE_TAG>"),
+              std::string::npos);
+  }
 }
 
 TEST_F(ReportWriterTest, StyleSheetAndCiscoLogsInOrder) {

@@ -168,6 +168,9 @@ class ShortSubkeyNameCounts final : public platform::Registry {
   Status WriteDword(platform::KeyHandle key, std::u16string_view name, std::uint32_t value) override {
     return inner_.WriteDword(key, name, value);
   }
+  Result<std::u16string> ReadText(platform::KeyHandle key, std::u16string_view name) override {
+    return inner_.ReadText(key, name);
+  }
   Result<platform::KeyHandle> OpenSubkey(platform::KeyHandle parent, std::u16string_view path) override {
     return inner_.OpenSubkey(parent, path);
   }

@@ -190,7 +190,10 @@ TEST_F(UnloadE2E, FreeingWithoutUninitializeLeavesOnlyTheProvider) {
   });
   EXPECT_NE(GetModuleHandleW(L"SolviApi.dll"), nullptr) << "the providers left behind keep their library";
   EXPECT_LT(growth.committedPrivate, kCycles * 16 * 1024);
-  EXPECT_LT(growth.heapBytes, kCycles * 8 * 1024);
+  // The provider keeps its own copy of the adapter list: the count and the
+  // built-in scenario's two records.
+  constexpr int kListCopy = 4 + 2 * 2472;
+  EXPECT_LT(growth.heapBytes, kCycles * (8 * 1024 + kListCopy));
   EXPECT_LT(growth.heapBlocks, kCycles * 64);
   EXPECT_LT(growth.handles, 2);
   EXPECT_LT(growth.tlsSlots, 1);
