@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace wifi::testing {
 
 namespace {
+
+const FakeAnswer& Answered(const FakeAnswer& answer) {
+  if (answer.throws) throw std::runtime_error("the fake library's fault");
+  return answer;
+}
 
 constexpr std::array<const char*, 26> kFunctions = {
     "WifiGetAdapterList",
@@ -40,7 +46,7 @@ std::uint32_t AdapterListCall(AdapterApiRequest* request, void** list) {
   auto& library = fakeAdapterLibrary();
   if (library.recordCalls) library.calls.push_back({"WifiGetAdapterList", 0, *request});
   *list = library.adapterList.data();
-  return library.AnswerFor("WifiGetAdapterList").result;
+  return Answered(library.AnswerFor("WifiGetAdapterList")).result;
 }
 
 std::uint32_t SupportCall(std::uint8_t* mac, std::int32_t* value) {
@@ -52,7 +58,7 @@ std::uint32_t SupportCall(std::uint8_t* mac, std::int32_t* value) {
     call.macAddress = mac;
     library.calls.push_back(call);
   }
-  const FakeAnswer& answer = library.AnswerFor("IsAdapterSupported");
+  const FakeAnswer& answer = Answered(library.AnswerFor("IsAdapterSupported"));
   *value = answer.value;
   return answer.result;
 }
@@ -65,7 +71,7 @@ std::uint32_t IntegerCall(std::uint32_t adapterId, std::int32_t* value) {
     call.valueIn = *value;
     library.calls.push_back(call);
   }
-  const FakeAnswer& answer = library.AnswerFor(kFunctions[Index]);
+  const FakeAnswer& answer = Answered(library.AnswerFor(kFunctions[Index]));
   *value = answer.value;
   return answer.result;
 }
@@ -79,7 +85,7 @@ std::uint32_t RecordCall(std::uint32_t adapterId, AdapterApiRequest* request, vo
     call.recordWasZero = std::all_of(bytes, bytes + request->recordSize, [](std::uint8_t b) { return b == 0; });
     library.calls.push_back(call);
   }
-  const FakeAnswer& answer = library.AnswerFor(kFunctions[Index]);
+  const FakeAnswer& answer = Answered(library.AnswerFor(kFunctions[Index]));
   std::copy_n(answer.record.begin(), std::min<std::size_t>(answer.record.size(), request->recordSize),
               static_cast<std::uint8_t*>(record));
   return answer.result;
@@ -89,7 +95,7 @@ std::uint32_t ScanListCall(std::uint32_t adapterId, AdapterApiRequest* request, 
   auto& library = fakeAdapterLibrary();
   if (library.recordCalls) library.calls.push_back({"WifiGetScanList", adapterId, *request});
   *list = library.scanList.empty() ? nullptr : library.scanList.data();
-  return library.AnswerFor("WifiGetScanList").result;
+  return Answered(library.AnswerFor("WifiGetScanList")).result;
 }
 
 template <std::size_t Index>

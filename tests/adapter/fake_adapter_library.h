@@ -18,6 +18,7 @@ struct FakeAnswer {
   std::uint32_t result = 0;
   std::int32_t value = 0;            // what an integer function writes
   std::vector<std::uint8_t> record;  // what a record function copies out (at most the request's size)
+  bool throws = false;               // the call throws instead of answering
 };
 
 struct FakeCall {

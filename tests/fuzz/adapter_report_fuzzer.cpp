@@ -1,6 +1,7 @@
 // The adapter report over a library that answers with fuzzed records: the
 // adapter list's count and every field of its records, which section codes
-// are on, which functions the library has, their results and records, and
+// are on, which functions the library has, their results and records (or a
+// C++ exception thrown instead), and
 // the scan list with a count that may claim more networks than it holds.
 // Both lists end where the memory they lie in ends. The report must read
 // back, with one "Adapter" element per record that lies in the list, every

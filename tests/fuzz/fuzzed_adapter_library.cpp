@@ -68,6 +68,7 @@ FuzzedAdapterLibrary FuzzAdapterLibrary(FuzzedDataProvider& data, FakeAdapterLib
     fuzzed.functions.push_back(function);
     auto& answer = library.answers[function];
     answer.result = ResultCode(data);
+    answer.throws = data.ConsumeIntegralInRange(0, 15) == 0;
     answer.value = data.ConsumeIntegral<std::int32_t>();
     answer.record = data.ConsumeBytes<std::uint8_t>(data.ConsumeIntegralInRange<std::size_t>(0, 600));
     if (function == "WifiGetCurrentProfile") {
