@@ -27,7 +27,7 @@ set(host_commands archive bundle command_line common configuration facts files f
                   redaction session watch)
 # The command line stands on top of the library below it: it fills the option
 # types of the folders that act on them, and none of them includes it.
-set(host_command_line session configuration redaction watch common)
+set(host_command_line session configuration redaction history watch common)
 set(host_session configuration common)
 set(host_configuration common)
 set(host_redaction bundle files reading common)

@@ -1,5 +1,6 @@
 #include "host/command_line/command_line.h"
 
+#include <functional>
 #include <set>
 
 #include "base/utf8_text.h"
@@ -15,6 +16,7 @@ std::optional<Command> CommandNamed(std::u16string_view name) {
   if (name == u"report") return Command::Report;
   if (name == u"apply") return Command::Apply;
   if (name == u"watch") return Command::Watch;
+  if (name == u"record") return Command::Record;
   return std::nullopt;
 }
 
@@ -33,6 +35,54 @@ std::chrono::milliseconds Duration(const std::u16string& option, const std::u16s
                      " such as 500ms, 0.5s, 5m or 1h, not \"" + wifi::Utf16ToUtf8(text) + "\"");
   }
   return *span;
+}
+
+std::u16string Text(const std::string& utf8) { return wifi::DecodeUtf8(utf8).value_or(u""); }
+
+// The recorder's own options and report's history; false for any other.
+bool RecordOption(const std::u16string& argument, const std::function<const std::u16string&()>& value, Options& options,
+                  bool& recordOnly) {
+  history::RecordOptions& record = options.record;
+  const auto action = [&](history::RecordAction wanted) {
+    if (record.action != history::RecordAction::Record) {
+      throw UsageError("--install, --uninstall and --status go one at a time");
+    }
+    record.action = wanted;
+    recordOnly = true;
+  };
+  if (argument == u"--install") {
+    action(history::RecordAction::Install);
+  } else if (argument == u"--uninstall") {
+    action(history::RecordAction::Uninstall);
+  } else if (argument == u"--status") {
+    action(history::RecordAction::Status);
+  } else if (argument == u"--scan-every") {
+    record.scanEvery = Duration(argument, value());
+    record.given.insert(record.given.end(), {argument, Text(DurationText(record.scanEvery))});
+    recordOnly = true;
+  } else if (argument == u"--keep") {
+    record.retention.keep = Duration(argument, value());
+    record.given.insert(record.given.end(), {argument, Text(DurationText(record.retention.keep))});
+    recordOnly = true;
+  } else if (argument == u"--max-size") {
+    const std::u16string& text = value();
+    const auto bytes = history::ParseSize(text);
+    if (!bytes) {
+      throw UsageError("--max-size expects a size such as 50MB, 512KB or 1GB, not \"" + wifi::Utf16ToUtf8(text) + "\"");
+    }
+    record.retention.maxBytes = *bytes;
+    record.given.insert(record.given.end(), {argument, text});
+    recordOnly = true;
+  } else if (argument == u"--dir") {
+    record.dir = std::filesystem::absolute(std::filesystem::path(value()));
+  } else if (argument == u"--history") {
+    options.history.window = Duration(argument, value());
+  } else if (argument == u"--no-history") {
+    options.history.window.reset();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -55,6 +105,9 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
   }
   // Every option but --set is said once: a second one would silently win.
   std::set<std::u16string> given;
+  bool lasting = false;
+  bool recordOnly = false;
+  bool historyGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::u16string& argument = arguments[i];
     const auto value = [&]() -> const std::u16string& {
@@ -79,7 +132,10 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
       options.zip = true;
     } else if (argument == u"--for" || argument == u"--every") {
       timed = true;
+      lasting = lasting || argument == u"--for";
       (argument == u"--for" ? options.watch.length : options.watch.every) = Duration(argument, value());
+    } else if (RecordOption(argument, value, options, recordOnly)) {
+      historyGiven = historyGiven || argument == u"--history" || argument == u"--no-history";
     } else if (argument == u"--redact") {
       options.redact = true;
     } else if (argument == u"--redact-key") {
@@ -97,6 +153,35 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
 
   const bool reporting = options.command == Command::Report;
   const bool watching = options.command == Command::Watch;
+  const bool recording = options.command == Command::Record;
+  if (recording) {
+    if (lasting) throw UsageError("--for belongs to watch; a recorder runs until it is stopped");
+    if (timed) {
+      options.record.every = options.watch.every;
+      if (options.record.every < history::kShortestRecordInterval) {
+        throw UsageError("--every is at least " + DurationText(history::kShortestRecordInterval));
+      }
+      options.record.given.insert(options.record.given.begin(), {u"--every", Text(DurationText(options.record.every))});
+    }
+    timed = false;
+    if (options.record.dir)
+      options.record.given.insert(options.record.given.end(), {u"--dir", options.record.dir->u16string()});
+    if (options.session.provider) {
+      options.session.provider = std::filesystem::absolute(*options.session.provider);
+      options.record.given.insert(options.record.given.end(), {u"--provider", options.session.provider->u16string()});
+    }
+    if (options.session.config) {
+      options.session.config = std::filesystem::absolute(*options.session.config);
+      options.record.given.insert(options.record.given.end(), {u"--config", options.session.config->u16string()});
+    }
+    for (const Setting& setting : options.settings) {
+      options.record.given.insert(options.record.given.end(), {u"--set", setting.name + u"=" + setting.value});
+    }
+  } else if (recordOnly) {
+    throw UsageError("--scan-every, --keep, --max-size, --install, --uninstall and --status belong to record");
+  }
+  if (historyGiven && !reporting) throw UsageError("--history and --no-history belong to report");
+  if (options.record.dir && !reporting && !recording) throw UsageError("--dir belongs to record and report");
   if (reporting && !options.out) throw UsageError("report needs --out DIR");
   if (!reporting && !watching && options.out) throw UsageError("--out belongs to report and watch");
   if (!reporting && options.all) throw UsageError("--all belongs to report");
@@ -114,8 +199,8 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
   if (options.command == Command::Apply && options.settings.empty()) {
     throw UsageError("apply needs at least one --set NAME=VALUE");
   }
-  if (!reporting && !watching && options.command != Command::Apply && !options.settings.empty()) {
-    throw UsageError("--set belongs to report, apply and watch");
+  if (!reporting && !watching && !recording && options.command != Command::Apply && !options.settings.empty()) {
+    throw UsageError("--set belongs to report, apply, watch and record");
   }
   return options;
 }
@@ -139,6 +224,16 @@ Commands:
                        watch.jsonl and watch.html in DIR (default: watch);
                        Ctrl+C or closing the console ends it early and
                        still writes everything
+  record [--every I] [--scan-every S] [--dir DIR] [--keep D] [--max-size N]
+                       record the link until stopped, every I (default 10s),
+                       the scan list every S (default 5m) and after a drop,
+                       into hourly segments in DIR (default:
+                       %LOCALAPPDATA%\ulhost\history), keeping D (default
+                       72h) and at most N (default 50MB); one per folder
+  record --install | --uninstall | --status
+                       start the recorder at logon (the current user's Run
+                       key, with the options given), stop that, or say whether
+                       it is installed and running and what it holds
 
 Options:
   --provider PATH      the provider DLL (default: WiFiProvider.dll beside ulhost.exe)
@@ -149,6 +244,10 @@ Options:
   --zip                report: also write the bundle as DIR.zip beside DIR
   --for D, --every I   watch: lengths such as 500ms, 0.5s, 5m or 1h; --for at
                        most 8784h (366 days), --every at most --for
+  --history D          report: the last D of the recorded history into the
+                       bundle (default 72h), from the recorder's folder or
+                       --dir DIR
+  --no-history         report: leave the history out
   --redact             report: replace personal data in every file of the
                        bundle (MAC addresses, IP addresses, network, profile,
                        user, computer and domain names) by pseudonyms; files

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "host/configuration/capability_setting.h"
+#include "host/history/record_options.h"
 #include "host/redaction/redaction_options.h"
 #include "host/session/session_options.h"
 #include "host/watch/watch_options.h"
 
 namespace ulhost {
 
-enum class Command { Caps, Info, Report, Apply, Watch, Help, Version };
+enum class Command { Caps, Info, Report, Apply, Watch, Record, Help, Version };
 
 // What the user asked for, in the option types of the folders that act on it.
 struct Options {
@@ -26,6 +27,8 @@ struct Options {
   bool redact = false;
   RedactionOptions redaction;
   watch::WatchOptions watch;
+  history::RecordOptions record;
+  history::HistoryOptions history;
 };
 
 // Throws a usage HostError naming the offending argument.

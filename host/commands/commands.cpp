@@ -24,6 +24,8 @@ int RunCommand(const Options& options) {
       return RunApply(options);
     case Command::Watch:
       return RunWatch(options);
+    case Command::Record:
+      return RunRecord(options);
   }
   return kExitUsage;
 }

@@ -1,4 +1,4 @@
-// The five commands and --help/--version; each returns its exit code and
+// The six commands and --help/--version; each returns its exit code and
 // throws HostError for the failures the user is told about.
 #pragma once
 
@@ -13,5 +13,6 @@ int RunInfo(const Options& options);
 int RunReport(const Options& options);
 int RunApply(const Options& options);
 int RunWatch(const Options& options);
+int RunRecord(const Options& options);
 
 }  // namespace ulhost

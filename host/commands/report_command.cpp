@@ -1,6 +1,7 @@
 // report: one report from the provider, turned into a support bundle.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -10,11 +11,16 @@
 #include "host/archive/bundle_archive.h"
 #include "host/bundle/bundle_run.h"
 #include "host/commands/commands.h"
+#include "host/commands/record_command.h"
 #include "host/common/console.h"
 #include "host/common/host_error.h"
 #include "host/common/interruption.h"
 #include "host/configuration/adapter_section_codes.h"
 #include "host/files/bundle_folder.h"
+#include "host/history/history_findings.h"
+#include "host/history/history_html.h"
+#include "host/history/history_reader.h"
+#include "host/history/system_clocks.h"
 #include "host/html/html_view.h"
 #include "host/json/report_json.h"
 #include "host/redaction/bundle_redaction.h"
@@ -115,6 +121,38 @@ void Archive(const fs::path& folder, const std::vector<BundleFile>& files, Progr
   std::error_code error;
   Write(Stream::Out, "Archive:       " + shown + " (" + std::to_string(done.totalFiles) + " files, " +
                          std::to_string(fs::file_size(archive, error)) + " bytes)\n");
+}
+
+// The recorder's history of the window, when there is one: history.jsonl,
+// history.html and its findings among the report's, redacted as the rest.
+void AddHistory(const Options& options, const fs::path& folder, BundleRun& run, BundleRedaction* redaction) {
+  std::error_code error;
+  if (!options.history.window) return;
+  fs::path recording;
+  try {
+    recording = RecordingFolder(options.record);
+  } catch (const HostError&) {
+    return;
+  }
+  if (!fs::is_directory(recording, error)) return;
+  const history::WallMs now = history::ReadSystemClocks().wall;
+  const history::History read = history::ReadHistory(recording, now - options.history.window->count(), now);
+  if (read.empty()) return;
+  std::vector<Finding> findings = history::FindHistoryFindings(read);
+  const auto redacted = [&](const std::string& text) {
+    return redaction ? wifi::Utf16ToUtf8(redaction->Text(AsText(text))) : text;
+  };
+  for (Finding& finding : findings) {
+    finding.evidence = redacted(finding.evidence);
+    if (redaction) finding.adapterTitle = redaction->Text(finding.adapterTitle);
+  }
+  std::string lines;
+  for (const std::string& line : read.lines) lines += line + "\n";
+  WriteWhole(folder / "history.jsonl", redacted(lines));
+  WriteWhole(folder / "history.html", redacted(history::HistoryHtml(read, findings)));
+  run.findings.insert(run.findings.end(), findings.begin(), findings.end());
+  std::stable_sort(run.findings.begin(), run.findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
 }
 
 // In a redacted bundle the texts ulhost adds (paths, a failure's message)
@@ -227,6 +265,7 @@ int RunReport(const Options& options) {
         throw;
       }
     }
+    AddHistory(options, folder, run, redacting);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     FinishBundle(run, folder, redacting, pathsRedacted);
     if (options.zip) Archive(folder, run.files, progress, interruption);

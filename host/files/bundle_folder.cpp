@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 constexpr std::u16string_view kSummary = u"summary.txt";
 constexpr std::u16string_view kFilesFolder = u"files";
-constexpr std::u16string_view kOutputs[] = {u"report.xml", u"report.html", u"report.json"};
+constexpr std::u16string_view kOutputs[] = {u"report.xml", u"report.html", u"report.json", u"history.jsonl",
+                                            u"history.html"};
 constexpr std::string_view kSummaryOpening = "Wi-Fi support bundle: ";
 
 std::string Shown(const fs::path& path) { return wifi::Utf16ToUtf8(path.u16string()); }

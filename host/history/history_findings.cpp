@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "base/utf8_text.h"
 #include "host/facts/link_facts.h"
@@ -17,7 +18,9 @@ namespace {
 // "6.0 min", "2.5 h", "40 s".
 std::string Length(WallMs ms) {
   char text[32];
-  if (ms < 120'000) {
+  if (ms < 10'000) {
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000);
+  } else if (ms < 120'000) {
     std::snprintf(text, sizeof text, "%.0f s", static_cast<double>(ms) / 1000);
   } else if (ms < 2 * kHourMs) {
     std::snprintf(text, sizeof text, "%.1f min", static_cast<double>(ms) / 60'000);
@@ -118,14 +121,19 @@ void Disconnects(const History& history, const AdapterHistory& adapter, const Li
                                "The link dropped in the recorded history.", std::move(evidence), adapter));
 
   if (drops.size() < kRecurringFrom) return;
+  // Of each local hour of the day, its drops and the days they fell on.
   std::array<std::size_t, 24> byHour{};
+  std::array<std::set<WallMs>, 24> days;
   for (const OffSpan* drop : drops) {
     const WallMs local = drop->from + history.utcOffsetMinutes * 60'000LL;
-    ++byHour[static_cast<std::size_t>(((local % kDayMs) + kDayMs) % kDayMs / kHourMs)];
+    const auto hour = static_cast<std::size_t>(((local % kDayMs) + kDayMs) % kDayMs / kHourMs);
+    ++byHour[hour];
+    days[hour].insert(local / kDayMs);
   }
   const auto busiest = std::max_element(byHour.begin(), byHour.end());
-  if (*busiest * 2 < drops.size()) return;
   const int hour = static_cast<int>(busiest - byHour.begin());
+  // A time of day recurs on several days, not within one hour of one day.
+  if (*busiest * 2 < drops.size() || days[static_cast<std::size_t>(hour)].size() < 2) return;
   char text[96];
   std::snprintf(text, sizeof text, "%zu of %zu disconnects between %02d:00 and %02d:00 local time (%s)", *busiest,
                 drops.size(), hour, (hour + 1) % 24, Offset(history.utcOffsetMinutes).c_str());
@@ -181,12 +189,14 @@ void Gaps(const History& history, std::vector<Finding>& out) {
     }
   }
   if (count == 0) return;
+  std::string parts = notRecording > 0 ? Length(notRecording) + " not recording" : "";
+  if (asleep > 0) parts += (parts.empty() ? "" : ", ") + Length(asleep) + " asleep";
   out.push_back({"history-gaps",
                  Severity::Warning,
                  "The recording has gaps: the history says nothing of them.",
-                 std::to_string(count) + (count == 1 ? " gap" : " gaps") + " " + Window(history) + ": " +
-                     Length(notRecording) + " not recording, " + Length(asleep) + " asleep; the longest " +
-                     Length(longest) + " from " + Minute(longestGap->from) + " (" + GapKindName(longestGap->kind) + ")",
+                 std::to_string(count) + (count == 1 ? " gap" : " gaps") + " " + Window(history) + ": " + parts +
+                     "; the longest " + Length(longest) + " from " + Minute(longestGap->from) + " (" +
+                     GapKindName(longestGap->kind) + ")",
                  std::nullopt,
                  {}});
 }

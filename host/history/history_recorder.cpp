@@ -66,7 +66,7 @@ void HistoryRecorder::Mark(const ClockReading& clocks, std::uint64_t tick, const
 }
 
 const std::vector<watch::WatchSample>& HistoryRecorder::Record(std::uint64_t tick, const ClockReading& clocks,
-                                                               std::optional<WallMs> resumed,
+                                                               std::optional<WallMs> resumed, bool scanned,
                                                                std::u16string_view report) {
   if (!first_) {
     first_ = clocks;
@@ -94,7 +94,7 @@ const std::vector<watch::WatchSample>& HistoryRecorder::Record(std::uint64_t tic
   previous_ = clocks;
 
   current_.clear();
-  disconnected_ = false;
+  changed_ = false;
   const watch::SampleTime when = TimeOf(tick, clocks);
   const ReportDocument document = ReadReportDocument(wifi::Utf16ToUtf8(report));
   if (!document.root) {
@@ -103,13 +103,20 @@ const std::vector<watch::WatchSample>& HistoryRecorder::Record(std::uint64_t tic
   }
   current_ = watch::ReadSamples(*document.root, when);
   if (tracks_.size() < current_.size()) tracks_.resize(current_.size());
+  if (networks_.size() < current_.size()) networks_.resize(current_.size());
   std::vector<watch::WatchEvent> events;
-  for (const watch::WatchSample& sample : current_) {
-    writer_.Write(clocks.wall, watch::SampleLine(sample));
+  for (watch::WatchSample& sample : current_) {
     const watch::WatchSample* before =
         sample.adapter < previousSamples_.size() ? &previousSamples_[sample.adapter] : nullptr;
+    std::optional<ConnectedNetwork>& known = networks_[sample.adapter];
+    const bool roamCounted =
+        before && before->link.roamCount && sample.link.roamCount && *sample.link.roamCount > *before->link.roamCount;
+    if (sample.link.associated != true || roamCounted) known.reset();
+    if (!scanned && !sample.link.network && known) sample.link.network = known;
+    if (sample.link.network) known = sample.link.network;
+    writer_.Write(clocks.wall, watch::SampleLine(sample));
     for (watch::WatchEvent& event : watch::DeriveEvents(before, sample, tracks_[sample.adapter])) {
-      disconnected_ = disconnected_ || event.kind == "disconnected";
+      changed_ = changed_ || event.kind == "disconnected" || event.kind == "roamed";
       events.push_back(std::move(event));
     }
   }

@@ -38,13 +38,16 @@ class HistoryRecorder {
   HistoryRecorder(const std::filesystem::path& folder, const Retention& retention, const RecordingStart& start,
                   std::optional<WallMs> lastRecorded);
 
-  // The report's samples, for the live display and the scan's cadence;
-  // none when the report is not well-formed. `resumed` is the system's
-  // time of its last resume, when it tells one.
+  // The report's samples; none when the report is not well-formed.
+  // `resumed` is the system's time of its last resume, when it tells one.
+  // A report without the scan list (`scanned` false) keeps each adapter's
+  // access point from the last one, while it stays on it.
   const std::vector<watch::WatchSample>& Record(std::uint64_t tick, const ClockReading& clocks,
-                                                std::optional<WallMs> resumed, std::u16string_view report);
-  // Whether the last report showed an adapter leaving its network.
-  bool Disconnected() const { return disconnected_; }
+                                                std::optional<WallMs> resumed, bool scanned,
+                                                std::u16string_view report);
+  // Whether the last report showed an adapter leaving its network or
+  // roaming: its access point is to be read again.
+  bool LinkChanged() const { return changed_; }
 
  private:
   void Mark(const ClockReading& clocks, std::uint64_t tick, const std::string& kind, std::string text,
@@ -57,7 +60,8 @@ class HistoryRecorder {
   std::vector<watch::WatchSample> previousSamples_;
   std::vector<watch::AdapterTrack> tracks_;
   std::vector<watch::WatchSample> current_;
-  bool disconnected_ = false;
+  std::vector<std::optional<ConnectedNetwork>> networks_;  // per adapter, from the last scan list
+  bool changed_ = false;
 };
 
 }  // namespace ulhost::history

@@ -77,6 +77,11 @@ TEST(HistoryFindings, EachRecordingGivesItsFindings) {
         {"history-recurring-time", "3 of 4 disconnects between 09:00 and 10:00 local time (UTC+01:00)"},
         {"history-gaps", "3 gaps"}},
        {Severity::Serious, Severity::Warning, Severity::Warning}},
+      {"drops within one hour of one day do not recur",
+       {{0, 9, 0, "A-A-A-A"}},
+       0,
+       {{"history-disconnects", "3 disconnects between 2026-12-25 09:00 UTC and 2026-12-25 09:06 UTC; longest 60 s"}},
+       {Severity::Serious}},
       {"a long drop is serious on its own, and one still off at the end counts",
        {{0, 9, 0, "AAAA------------"}},
        0,
@@ -98,7 +103,7 @@ TEST(HistoryFindings, EachRecordingGivesItsFindings) {
        {{0, 9, 0, "AAAA"}, {0, 11, 0, "--AA"}},
        0,
        {{"history-gaps",
-         "1 gap between 2026-12-25 09:00 UTC and 2026-12-25 11:03 UTC: 117.0 min not recording, 0 s asleep; the longest 117.0 min from 2026-12-25 09:03 UTC (not_recording)"}},
+         "1 gap between 2026-12-25 09:00 UTC and 2026-12-25 11:03 UTC: 117.0 min not recording; the longest 117.0 min from 2026-12-25 09:03 UTC (not_recording)"}},
        {Severity::Warning}},
   };
   for (const FindingCase& c : cases) {
