@@ -34,6 +34,10 @@ echo "== ulhost watch under Wine, 10,000 samples at the shortest interval"
 (cd "$work" && SOLVIAPI_SCENARIO="$(printf 'Z:%s' "$(realpath "$(dirname "${BASH_SOURCE[0]}")/../simulator/watch_scenario.json")" | tr / '\\')" \
   "$BUILD/windows/wine-run" "$BUILD/windows/tests/bench/watch_bench.exe" 2>"$work/watch-bench.log")
 
+echo "== ulhost record under Wine: 100,000 samples at the shortest interval, then 72 h of history read back"
+(cd "$work" && SOLVIAPI_SCENARIO="$(printf 'Z:%s' "$(realpath "$(dirname "${BASH_SOURCE[0]}")/../simulator/watch_scenario.json")" | tr / '\\')" \
+  "$BUILD/windows/wine-run" "$BUILD/windows/tests/bench/record_bench.exe" 2>"$work/record-bench.log")
+
 echo "== load, use and unload under Wine: what the cycles leave in the host, and the time per cycle"
 # The unload test's own figures. Each case runs in a process of its own, as
 # under ctest: a provider freed without Uninitialize keeps the adapter

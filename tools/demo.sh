@@ -7,6 +7,9 @@
 # moves the bundle (default: <tree>/demo/bundle). Then a short watch of the
 # simulator's scripted scenario, which walks the signal down, drops the link
 # and roams; DEMO_WATCH moves its folder (default: <tree>/demo/watch).
+# Before the bundle, the recorder records a few seconds of that scenario,
+# so that the bundle holds a history; DEMO_HISTORY moves the recording
+# (default: <tree>/demo/history).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,6 +17,7 @@ TREE="$(cd "${1:?usage: tools/demo.sh <windows build tree>}" && pwd)"
 DEMO="$TREE/demo"
 BUNDLE="${DEMO_BUNDLE:-$DEMO/bundle}"
 WATCH="${DEMO_WATCH:-$DEMO/watch}"
+HISTORY="${DEMO_HISTORY:-$DEMO/history}"
 RUN="$TREE/wine-run"
 # A prefix of the demo's own: the seeded keys would change what the
 # end-to-end tests find in the tree's test prefix.
@@ -88,12 +92,24 @@ done
 
 # The provider writes its registry exports into TEMP under the current
 # directory; run where the demo's programs are.
-rm -rf "$BUNDLE" "$BUNDLE.zip"
+rm -rf "$BUNDLE" "$BUNDLE.zip" "$HISTORY"
 cd "$DEMO"
+# A few seconds of history, ended with Ctrl+C (Wine turns SIGINT into it).
+SOLVIAPI_SCENARIO="$(windows_path "$ROOT/simulator/watch_scenario.json")" \
+  "$RUN" "$DEMO/ulhost.exe" record --every 200ms --dir "$(windows_path "$HISTORY")" &
+recorder=$!
+for _ in $(seq 300); do
+  [ "$(cat "$HISTORY"/history-*.jsonl 2>/dev/null | grep -c '"type":"sample"')" -ge 15 ] && break
+  sleep 0.1
+done
+kill -INT "$recorder"
+wait "$recorder" || true
 status=0
-"$RUN" "$DEMO/ulhost.exe" report --all --zip --out "$(windows_path "$BUNDLE")" || status=$?
+"$RUN" "$DEMO/ulhost.exe" report --all --zip --out "$(windows_path "$BUNDLE")" --dir "$(windows_path "$HISTORY")" ||
+  status=$?
 echo
 echo "report.html: $BUNDLE/report.html"
+echo "history:     $BUNDLE/history.html (recorded into $HISTORY)"
 echo "archive:     $BUNDLE.zip"
 [ "$status" -eq 0 ] || exit "$status"
 

@@ -62,9 +62,8 @@ fs::path RecordingFolder(const history::RecordOptions& options) {
   return fs::path(std::wstring(local, length)) / L"ulhost" / L"history";
 }
 
-int RunRecord(const Options& options) {
+int Record(const Options& options, watch::WatchClock& clock) {
   const history::RecordOptions& record = options.record;
-  if (record.action != history::RecordAction::Record) return RunRecordSetup(options);
   const fs::path folder = RecordingFolder(record);
   std::error_code error;
   fs::create_directories(folder, error);
@@ -104,7 +103,6 @@ int RunRecord(const Options& options) {
   history::ScanCadence cadence(record.scanEvery);
   std::uint64_t room = loaded.info.estimatedReportSize > 0 ? static_cast<std::uint64_t>(loaded.info.estimatedReportSize)
                                                            : kDefaultEstimate;
-  watch::StopClock clock;
   const Span origin = clock.Now();
   const watch::TickSchedule schedule(record.every, kForever);
   schedule.Run(
@@ -124,6 +122,12 @@ int RunRecord(const Options& options) {
       [](const watch::Overrun&) {});
   Write(Stream::Error, "Recording stopped\n");
   return kExitSuccess;
+}
+
+int RunRecord(const Options& options) {
+  if (options.record.action != history::RecordAction::Record) return RunRecordSetup(options);
+  watch::StopClock clock;
+  return Record(options, clock);
 }
 
 }  // namespace ulhost

@@ -62,9 +62,10 @@ struct Scale {
   }
 };
 
-// "12-24 09:30"
-std::string Label(WallMs time) {
+// "12-24 09:30", or "09:30:12" along a timeline of minutes.
+std::string Label(WallMs time, WallMs length) {
   const std::string iso = IsoUtc(time);
+  if (length < 10 * 60'000) return iso.substr(11, 8);
   return iso.substr(5, 5) + " " + iso.substr(11, 5);
 }
 
@@ -113,7 +114,7 @@ std::string Chart(const AdapterHistory& adapter, const History& history, const S
   for (int step = 0; step <= 10; step += 2) {
     const WallMs time = scale.start + (scale.end - scale.start) * step / 10;
     out += "<text x=\"" + N(scale.X(time)) + "\" y=\"" + N(kTop + kHeight + 16) + "\" text-anchor=\"middle\">" +
-           Label(time) + "</text>";
+           Label(time, scale.end - scale.start) + "</text>";
   }
   for (const MarkedGap& gap : history.gaps) {
     const bool asleep = gap.gap.kind == GapKind::Asleep;
@@ -189,8 +190,8 @@ std::string HistoryHtml(const History& history, const std::vector<Finding>& find
   }
   out += FindingsCard(findings);
   if (!history.empty()) {
-    // A timeline of at least a minute, so that a short recording still spreads out.
-    const Scale scale{*history.firstSample, std::max(*history.lastSample, *history.firstSample + 60'000)};
+    // The recorded part of the window, at least a second long.
+    const Scale scale{*history.firstSample, std::max(*history.lastSample, *history.firstSample + 1000)};
     const double height = kBlock * static_cast<double>(history.adapters.size());
     out +=
         "<div class=\"card\"><p class=\"legend\"><i style=\"background:#2563c9\"></i>RSSI (dBm, left)"

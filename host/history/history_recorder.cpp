@@ -116,7 +116,7 @@ const std::vector<watch::WatchSample>& HistoryRecorder::Record(std::uint64_t tic
     if (sample.link.network) known = sample.link.network;
     writer_.Write(clocks.wall, watch::SampleLine(sample));
     for (watch::WatchEvent& event : watch::DeriveEvents(before, sample, tracks_[sample.adapter])) {
-      changed_ = changed_ || event.kind == "disconnected" || event.kind == "roamed";
+      changed_ = changed_ || event.kind == "disconnected" || event.kind == "reconnected" || event.kind == "roamed";
       events.push_back(std::move(event));
     }
   }

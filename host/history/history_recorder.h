@@ -45,8 +45,8 @@ class HistoryRecorder {
   const std::vector<watch::WatchSample>& Record(std::uint64_t tick, const ClockReading& clocks,
                                                 std::optional<WallMs> resumed, bool scanned,
                                                 std::u16string_view report);
-  // Whether the last report showed an adapter leaving its network or
-  // roaming: its access point is to be read again.
+  // Whether the last report showed an adapter leaving its network, coming
+  // back or roaming: its access point is to be read again.
   bool LinkChanged() const { return changed_; }
 
  private:

@@ -1,6 +1,6 @@
 // When the recorder reads the scan list: only now and then, so that the
-// recorder never disturbs the link it records, and at once after a drop
-// or a roam, which is when the access point changed.
+// recorder never disturbs the link it records, and at once after a drop,
+// a reconnection or a roam, which is when the access point changed.
 #pragma once
 
 #include <optional>

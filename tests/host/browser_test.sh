@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The demo's report.html and watch.html in a real browser: the demo runs with
+# The demo's report.html, history.html and watch.html in a real browser: the demo runs with
 # a scenario that holds a hostile network name, headless chromium renders the
 # pages, and their DOM and screenshots (kept in WORK) are checked; then the
 # demo's report.json against the scenario and its archive against its folder.
@@ -22,7 +22,7 @@ fi
 rm -rf "$WORK"
 mkdir -p "$WORK"
 scenario="$(printf 'Z:%s' "$HERE/browser_scenario.json" | tr / '\\')"
-SOLVIAPI_SCENARIO="$scenario" DEMO_BUNDLE="$WORK/bundle" DEMO_WATCH="$WORK/watch" "$ROOT/tools/demo.sh" "$TREE" >"$WORK/demo.log" 2>&1 ||
+SOLVIAPI_SCENARIO="$scenario" DEMO_BUNDLE="$WORK/bundle" DEMO_WATCH="$WORK/watch" DEMO_HISTORY="$WORK/history" "$ROOT/tools/demo.sh" "$TREE" >"$WORK/demo.log" 2>&1 ||
   { cat "$WORK/demo.log"; exit 1; }
 
 # No background traffic: the page is a local file and needs no network.
@@ -46,3 +46,10 @@ watch="file://$WORK/watch/watch.html"
 "${browser[@]}" --user-data-dir="$WORK/profile-watch-shot" --screenshot="$WORK/watch.png" "$watch" >>"$WORK/chromium.log" 2>&1
 python3 "$HERE/check_watch_rendering.py" "$WORK/watch-dom.html" "$WORK/watch.png"
 echo "screenshot: $WORK/watch.png"
+
+# The history the demo recorded before its bundle: the timeline drawn.
+history="file://$WORK/bundle/history.html"
+"${browser[@]}" --user-data-dir="$WORK/profile-history-dom" --dump-dom "$history" >"$WORK/history-dom.html" 2>>"$WORK/chromium.log"
+"${browser[@]}" --user-data-dir="$WORK/profile-history-shot" --screenshot="$WORK/history.png" "$history" >>"$WORK/chromium.log" 2>&1
+python3 "$HERE/check_history_rendering.py" "$WORK/history-dom.html" "$WORK/history.png"
+echo "screenshot: $WORK/history.png"
