@@ -9,10 +9,10 @@
 
 #include "base/utf8_text.h"
 #include "host/commands/commands.h"
+#include "host/commands/link_sections.h"
 #include "host/commands/record_command.h"
 #include "host/common/console.h"
 #include "host/common/host_error.h"
-#include "host/configuration/adapter_section_codes.h"
 #include "host/history/history_reader.h"
 #include "host/history/history_recorder.h"
 #include "host/history/recording_lock.h"
@@ -29,8 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using history::WallMs;
 
-const std::set<std::u16string_view> kLinkSections = {u"GCI", u"GSP", u"TXRXSTAT", u"ASSOCSTAT"};
-constexpr std::u16string_view kScanList = u"SCANLIST";
+const std::set<std::u16string_view> kLinkSections = {u"GCI", u"GSP", u"TXRXSTAT", u"ASSOCSTAT", u"SCANLIST"};
 constexpr std::uint64_t kDefaultEstimate = 64 * 1024;
 // A recorder runs until it is stopped; its ticks are counted far past any
 // lifetime without nearing an overflow.
@@ -78,15 +77,8 @@ int Record(const Options& options, watch::WatchClock& clock) {
   }
 
   LoadedProvider loaded(options.session, nullptr);
-  for (const std::u16string_view code : kAdapterSectionCodes) {
-    if (kLinkSections.contains(code) || code == kScanList) {
-      loaded.capabilities.SwitchOn(code);
-    } else {
-      loaded.capabilities.SwitchOff(code);
-    }
-  }
-  loaded.capabilities.SwitchOff(u"GENREG");
-  loaded.capabilities.SwitchOff(u"INSTALINFO");
+  // The first report reads the scan list too.
+  AskForTheLinkOnly(loaded.capabilities, kLinkSections);
   for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
 
   const std::u16string provider = loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName;

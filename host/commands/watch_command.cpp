@@ -6,9 +6,9 @@
 #include <set>
 
 #include "host/commands/commands.h"
+#include "host/commands/link_sections.h"
 #include "host/common/console.h"
 #include "host/common/host_error.h"
-#include "host/configuration/adapter_section_codes.h"
 #include "host/session/loaded_provider.h"
 #include "host/session/report_call.h"
 #include "host/watch/live_lines.h"
@@ -60,15 +60,7 @@ fs::path PrepareFolder(const Options& options) {
 
 int Watch(const Options& options, WatchClock& clock) {
   LoadedProvider loaded(options.session, nullptr);
-  for (const std::u16string_view code : kAdapterSectionCodes) {
-    if (kLinkSections.contains(code)) {
-      loaded.capabilities.SwitchOn(code);
-    } else {
-      loaded.capabilities.SwitchOff(code);
-    }
-  }
-  loaded.capabilities.SwitchOff(u"GENREG");
-  loaded.capabilities.SwitchOff(u"INSTALINFO");
+  AskForTheLinkOnly(loaded.capabilities, kLinkSections);
   for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
   const fs::path folder = PrepareFolder(options);
 

@@ -35,21 +35,9 @@ th{font-size:12px;color:#5d6677;text-transform:uppercase}.events td:nth-child(-n
 @media print{body{background:#fff}header{background:#fff;color:#000}.card{break-inside:avoid}}
 )css";
 
-std::string N(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
-
-double RssiY(long long rssi) {
-  const long long clamped = std::clamp<long long>(rssi, html::kWeakestDbm, html::kStrongestDbm);
-  return kTop +
-         static_cast<double>(html::kStrongestDbm - clamped) * kHeight / (html::kStrongestDbm - html::kWeakestDbm);
-}
-
-double QualityY(long long quality) {
-  return kTop + static_cast<double>(100 - std::clamp<long long>(quality, 0, 100)) * kHeight / 100;
-}
+std::string N(double value) { return html::Coordinate(value); }
+double RssiY(long long rssi) { return html::SignalY(rssi, kTop, kHeight); }
+double QualityY(long long quality) { return html::QualityY(quality, kTop, kHeight); }
 
 struct Scale {
   WallMs start, end;

@@ -35,21 +35,9 @@ th{font-size:12px;color:#5d6677;text-transform:uppercase}pre{white-space:pre-wra
 @media print{body{background:#fff}header{background:#fff;color:#000}.card{break-inside:avoid}}
 )css";
 
-std::string N(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
-
-double RssiY(long long rssi) {
-  const long long clamped = std::clamp<long long>(rssi, html::kWeakestDbm, html::kStrongestDbm);
-  return kSignalTop +
-         static_cast<double>(html::kStrongestDbm - clamped) * kSignalHeight / (html::kStrongestDbm - html::kWeakestDbm);
-}
-
-double QualityY(long long quality) {
-  return kSignalTop + static_cast<double>(100 - std::clamp<long long>(quality, 0, 100)) * kSignalHeight / 100;
-}
+std::string N(double value) { return html::Coordinate(value); }
+double RssiY(long long rssi) { return html::SignalY(rssi, kSignalTop, kSignalHeight); }
+double QualityY(long long quality) { return html::QualityY(quality, kSignalTop, kSignalHeight); }
 
 // Ten steps of the time axis, in the unit the watch was given in.
 std::string TimeLabel(double seconds, double length) {
