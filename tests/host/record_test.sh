@@ -71,6 +71,14 @@ tail -n 1 "$WORK/bundle/history.html" | grep -q "</html>$" || fail "history.html
   fail "report --no-history failed"
 [ ! -e "$WORK/bundle/history.jsonl" ] || fail "--no-history left history.jsonl in the bundle"
 
+# Redacted, the history gives away no access point either.
+"$RUN" "$ULHOST" report --out "$(windows_path "$WORK/bundle")" --dir "$DIR" --redact >"$WORK/report.txt" 2>&1 ||
+  fail "report --redact failed"
+for file in history.jsonl history.html summary.txt report.json; do
+  ! grep -qi "6a:10:c[27]" "$WORK/bundle/$file" || fail "the redacted $file names an access point"
+done
+grep -q '"bssid":"00:1B:2F:' "$WORK/bundle/history.jsonl" || fail "the redacted history.jsonl lost the BSSIDs' makers"
+
 # Started at logon by the current user's Run key, with the options given.
 run_value() {
   local out
