@@ -141,7 +141,8 @@ void WriteLongRecording(const fs::path& folder) {
   for (long long tick = 0; tick < ticks; ++tick) {
     const bool off = tick % 360 == 100 || tick % 360 == 101;
     const char16_t* bssid = tick % 180 < 90 ? u"00:1B:2F:6A:10:C2" : u"00:1B:2F:6A:10:C7";
-    const std::u16string rssi = u"-" + std::u16string(1, static_cast<char16_t>(u'5' + tick % 4)) + u"2";
+    // The signal moves by a few dB, never across a threshold.
+    const std::u16string rssi = u"-5" + std::u16string(1, static_cast<char16_t>(u'2' + tick % 7));
     std::u16string adapter = u"<ConnectionInformation><HWRadioState>1</HWRadioState><AssociationStatus>" +
                              std::u16string(off ? u"0" : u"1") +
                              u"</AssociationStatus></ConnectionInformation><SignalParams><Quality>70</Quality>"
@@ -166,24 +167,36 @@ int Reading() {
   using namespace ulhost::history;
   const fs::path folder = fs::absolute("record-bench-long");
   fs::remove_all(folder);
+  fs::create_directories(folder);
   WriteLongRecording(folder);
   const WallMs from = *ParseIsoUtc("2026-12-20T00:00:00Z");
-  double best = 1e9;
+  const auto since = [](Steady::time_point begin) {
+    return std::chrono::duration<double>(Steady::now() - begin).count();
+  };
+  double best = 1e9, reading = 0, judging = 0;
   std::size_t lines = 0, findings = 0, page = 0;
   for (int round = 0; round < 5; ++round) {
     const auto begin = Steady::now();
     const History history = ReadHistory(folder, from, from + 72 * kHourMs);
+    const double read = since(begin);
     const std::vector<ulhost::Finding> found = FindHistoryFindings(history);
+    const double judged = since(begin);
     const std::string html = HistoryHtml(history, found);
-    best = std::min(best, std::chrono::duration<double>(Steady::now() - begin).count());
+    const double all = since(begin);
+    if (all < best) {
+      best = all;
+      reading = read;
+      judging = judged - read;
+    }
     lines = history.lines.size();
     findings = found.size();
     page = html.size();
   }
   std::printf(
       "reading 72 h of two adapters: %zu lines, %.1f MiB, into %zu findings and history.html (%.0f KiB): "
-      "%.3f s (best of 5; goal under 1 s)\n",
-      lines, static_cast<double>(FolderBytes(folder)) / 1048576.0, findings, static_cast<double>(page) / 1024, best);
+      "%.3f s (best of 5; goal under 1 s): reading %.3f s, findings %.3f s, page %.3f s\n",
+      lines, static_cast<double>(FolderBytes(folder)) / 1048576.0, findings, static_cast<double>(page) / 1024, best,
+      reading, judging, best - reading - judging);
   return 0;
 }
 
