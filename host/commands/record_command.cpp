@@ -30,7 +30,6 @@ namespace fs = std::filesystem;
 using history::WallMs;
 
 const std::set<std::u16string_view> kLinkSections = {u"GCI", u"GSP", u"TXRXSTAT", u"ASSOCSTAT", u"SCANLIST"};
-constexpr std::uint64_t kDefaultEstimate = 64 * 1024;
 // A recorder runs until it is stopped; its ticks are counted far past any
 // lifetime without nearing an overflow.
 constexpr Span kForever{std::int64_t{1} << 50};
@@ -93,8 +92,7 @@ int Record(const Options& options, watch::WatchClock& clock) {
   library.SetCapabilities(loaded.capabilities.Text().c_str());
   bool scanning = true;
   history::ScanCadence cadence(record.scanEvery);
-  std::uint64_t room = loaded.info.estimatedReportSize > 0 ? static_cast<std::uint64_t>(loaded.info.estimatedReportSize)
-                                                           : kDefaultEstimate;
+  ReportBuffer reports(loaded.info.estimatedReportSize);
   const Span origin = clock.Now();
   const watch::TickSchedule schedule(record.every, kForever);
   schedule.Run(
@@ -106,8 +104,7 @@ int Record(const Options& options, watch::WatchClock& clock) {
           library.SetCapabilities(ScanListText(scan).c_str());
           scanning = scan;
         }
-        const CollectedReport report = CollectReport(library, room);
-        room = std::max<std::uint64_t>(room, report.text.size() + report.text.size() / 4 + 1024);
+        const CollectedReport report = reports.Collect(library);
         recorder.Record(tick, history::ReadSystemClocks(), history::LastResume(), scan, report.text);
         cadence.Taken(now, scan, recorder.LinkChanged());
       },
