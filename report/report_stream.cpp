@@ -54,11 +54,13 @@ void ReportStream::CloseTo(std::size_t depth) {
   }
 }
 
+// Written as one piece that leaves nothing open, so the open elements'
+// record is not touched.
 void ReportStream::Element(std::u16string_view name, std::u16string_view value) {
   Whole([&] {
-    StartTag(name);
-    AppendText(value);
-    EndTag(name);
+    text_.append(delimiters_.open).append(name).append(delimiters_.end);
+    AppendXml(text_, value, true);
+    text_.append(delimiters_.close).append(name).append(delimiters_.end);
   });
 }
 
