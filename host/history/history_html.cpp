@@ -9,6 +9,7 @@
 #include "host/facts/link_facts.h"
 #include "host/history/link_timeline.h"
 #include "host/html/html_charts.h"
+#include "host/html/page_style.h"
 
 namespace ulhost::history {
 namespace {
@@ -16,23 +17,14 @@ namespace {
 constexpr double kLeft = 56, kWidth = kLeft + kHistoryColumns + 56;
 constexpr double kTop = 30, kHeight = 220, kBlock = 290;
 
+// Its own marks, after the look every page shares.
 constexpr const char* kStyle = R"css(
-body{margin:0;font:14px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,Arial,sans-serif;color:#1d2330;background:#f3f5f8}
-header{background:#18243a;color:#fff;padding:18px 24px}header h1{margin:0;font-size:22px;font-weight:650}
-header .meta{color:#c5cee0;font-size:13px}header .meta b{color:#fff}
-main{max-width:1180px;margin:0 auto;padding:20px 24px 40px}
-.card{background:#fff;border:1px solid #dfe3ea;border-radius:10px;padding:18px 20px;margin:18px 0;overflow-x:auto}
-h2{font-size:19px;margin:0 0 8px}
-svg text{font:11px system-ui,sans-serif;fill:#5d6677}svg text.title{font-size:14px;font-weight:600;fill:#1d2330}
 .grid{stroke:#e8ecf3}.day{stroke:#9aa3b5;stroke-dasharray:2 4}.limit{stroke:#c23b32;stroke-dasharray:3 3;opacity:.6}
 .rssi{stroke:#2563c9;stroke-width:2}.quality{stroke:#17a398;stroke-width:1.2;opacity:.7}
 .down{fill:#c23b32;opacity:.18}.unrecorded{fill:#8a93a5;opacity:.28}.asleep{fill:#4b5874;opacity:.28}
 .roam{stroke:#6b3fa0;stroke-width:1.4}
 .legend i{display:inline-block;width:12px;height:10px;margin:0 5px 0 14px;vertical-align:middle}
-table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:5px 8px;border-bottom:1px solid #dfe3ea}
-th{font-size:12px;color:#5d6677;text-transform:uppercase}.events td:nth-child(-n+3){white-space:nowrap}
 .serious{color:#b3261e;font-weight:600}.warning{color:#9a6700;font-weight:600}
-@media print{body{background:#fff}header{background:#fff;color:#000}.card{break-inside:avoid}}
 )css";
 
 std::string N(double value) { return html::Coordinate(value); }
@@ -167,7 +159,8 @@ std::string HistoryHtml(const History& history, const std::vector<Finding>& find
   std::string out = std::string(
                         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Wi-Fi "
                         "history</title><style>") +
-                    kStyle + "</style></head><body><header><h1>Wi-Fi history</h1><div class=\"meta\">";
+                    html::kPageStyle + kStyle +
+                    "</style></head><body><header><h1>Wi-Fi history</h1><div class=\"meta\">";
   if (history.empty()) {
     out += "window <b>" + IsoUtc(history.from) + "</b> to <b>" + IsoUtc(history.to) +
            "</b> &middot; nothing recorded</div></header><main>";

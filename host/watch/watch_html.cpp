@@ -7,6 +7,7 @@
 #include "host/common/markup.h"
 #include "host/facts/link_facts.h"
 #include "host/html/html_charts.h"
+#include "host/html/page_style.h"
 
 namespace ulhost::watch {
 namespace {
@@ -16,23 +17,14 @@ constexpr double kWidth = 1100, kLeft = 56, kRight = 56, kPlot = kWidth - kLeft 
 // retries strip below.
 constexpr double kBlock = 360, kSignalTop = 30, kSignalHeight = 200, kRetriesTop = 262, kRetriesHeight = 70;
 
+// Its own marks, after the look every page shares.
 constexpr const char* kStyle = R"css(
-body{margin:0;font:14px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,Arial,sans-serif;color:#1d2330;background:#f3f5f8}
-header{background:#18243a;color:#fff;padding:18px 24px}header h1{margin:0;font-size:22px;font-weight:650}
-header .meta{color:#c5cee0;font-size:13px}header .meta b{color:#fff}
-main{max-width:1180px;margin:0 auto;padding:20px 24px 40px}
-.card{background:#fff;border:1px solid #dfe3ea;border-radius:10px;padding:18px 20px;margin:18px 0;overflow-x:auto}
-h2{font-size:19px;margin:0 0 8px}
-svg text{font:11px system-ui,sans-serif;fill:#5d6677}svg text.title{font-size:14px;font-weight:600;fill:#1d2330}
 .grid{stroke:#e8ecf3}.limit{stroke:#c23b32;stroke-dasharray:3 3;opacity:.6}
 .rssi{stroke:#2563c9;stroke-width:1.6;fill:#2563c9}.quality{stroke:#17a398;stroke-width:1.2;fill:#17a398}
 .down{fill:#c23b32;opacity:.16}.retry{fill:#c98a12}.roam{stroke:#6b3fa0;stroke-width:1.4;stroke-dasharray:4 3}
 svg text.roam-label{fill:#6b3fa0;font-weight:600}
 .legend i{display:inline-block;width:12px;height:4px;margin:0 5px 2px 14px;vertical-align:middle}
-table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:5px 8px;border-bottom:1px solid #dfe3ea}
-th{font-size:12px;color:#5d6677;text-transform:uppercase}pre{white-space:pre-wrap;margin:0}
-.events td:nth-child(-n+3){white-space:nowrap}
-@media print{body{background:#fff}header{background:#fff;color:#000}.card{break-inside:avoid}}
+pre{white-space:pre-wrap;margin:0}
 )css";
 
 std::string N(double value) { return html::Coordinate(value); }
@@ -58,7 +50,8 @@ WatchHtml::WatchHtml(const std::filesystem::path& folder, const WatchWindow& win
   if (!page_ || !events_) throw Failure("cannot write watch.html in " + folder.string());
   Append(std::string("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Wi-Fi watch</title>"
                      "<style>") +
-         kStyle + "</style></head><body><header><h1>Wi-Fi watch</h1><div class=\"meta\">provider <b>" +
+         html::kPageStyle + kStyle +
+         "</style></head><body><header><h1>Wi-Fi watch</h1><div class=\"meta\">provider <b>" +
          EscapeHtml(window.provider) + "</b> &middot; started <b>" + EscapeHtml(window.startedUtc) +
          "</b> &middot; every <b>" + DurationText(window.interval) + "</b> for <b>" + DurationText(window.length) +
          "</b></div></header><main><div class=\"card\"><p class=\"legend\"><i style=\"background:#2563c9\"></i>RSSI "

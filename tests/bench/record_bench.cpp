@@ -7,9 +7,6 @@
 // the default interval. Then the reading: 72 hours of 10-second samples of
 // two adapters written as a recorder writes them, read back into the
 // history's findings and history.html.
-#include <windows.h>
-#include <psapi.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,27 +18,16 @@
 #include "host/history/history_reader.h"
 #include "host/history/history_recorder.h"
 #include "host/history/segment_files.h"
+#include "tests/bench/jumping_clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Steady;
 using ulhost::Span;
-using Steady = std::chrono::steady_clock;
 
 constexpr long long kSamples = 100'000;
 constexpr long long kEarly = 10'000;
-
-struct Memory {
-  double workingSetMiB = 0;
-  double committedMiB = 0;
-};
-
-Memory MemoryNow() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  return {counters.WorkingSetSize / 1048576.0, counters.PagefileUsage / 1048576.0};
-}
 
 // User and kernel time of the process, in seconds.
 double CpuSeconds() {
@@ -53,43 +39,26 @@ double CpuSeconds() {
   return seconds(kernel) + seconds(user);
 }
 
-// Time runs as the samples work and jumps over the waits; it says stop
-// after the last sample.
-class JumpingClock final : public ulhost::watch::WatchClock {
+// The CPU time from the first sample to the last, the memory after the
+// first, an early and the last one; it stops after the last.
+class MeasuringClock final : public bench::JumpingClock {
  public:
-  Span Now() override { return watchTime_ + std::chrono::duration_cast<Span>(Steady::now() - woke_); }
-  bool WaitUntil(Span deadline) override {
-    if (waits_ == 1) {
-      first_ = MemoryNow();
-      cpuStart_ = CpuSeconds();
-    }
-    if (waits_ == kEarly) early_ = MemoryNow();
-    if (waits_ == kSamples) {
-      last_ = MemoryNow();
-      cpuEnd_ = CpuSeconds();
-      return false;
-    }
-    ++waits_;
-    watchTime_ = std::max(Now(), deadline);
-    woke_ = Steady::now();
-    return true;
-  }
-
-  long long waits_ = 0;
   double cpuStart_ = 0, cpuEnd_ = 0;
-  Memory first_, early_, last_;
+  bench::Memory first_, early_, last_;
 
  private:
-  Span watchTime_{0};
-  Steady::time_point woke_ = Steady::now();
+  bool Waiting(long long taken, double) override {
+    if (taken == 1) {
+      first_ = bench::MemoryNow();
+      cpuStart_ = CpuSeconds();
+    }
+    if (taken == kEarly) early_ = bench::MemoryNow();
+    if (taken < kSamples) return true;
+    last_ = bench::MemoryNow();
+    cpuEnd_ = CpuSeconds();
+    return false;
+  }
 };
-
-std::wstring Beside(const wchar_t* relative) {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1) + relative;
-}
 
 std::uintmax_t FolderBytes(const fs::path& folder) {
   std::uintmax_t bytes = 0;
@@ -108,7 +77,7 @@ int RecorderCost(const std::wstring& demo) {
   options.record.dir = folder;
   // All of it kept, to be measured.
   options.record.retention.maxBytes = std::uintmax_t{1} << 40;
-  JumpingClock clock;
+  MeasuringClock clock;
   try {
     ulhost::Record(options, clock);
   } catch (const std::exception& failure) {
@@ -116,7 +85,7 @@ int RecorderCost(const std::wstring& demo) {
     return 1;
   }
   const double perSample = (clock.cpuEnd_ - clock.cpuStart_) * 1000 / static_cast<double>(kSamples - 1);
-  std::printf("recorder: %lld samples, CPU time per sample %.3f ms (ulhost and the provider)\n", clock.waits_,
+  std::printf("recorder: %lld samples, CPU time per sample %.3f ms (ulhost and the provider)\n", clock.waits(),
               perSample);
   std::printf(
       "memory after sample 1 / %lld / %lld: working set %.1f / %.1f / %.1f MiB, committed %.1f / %.1f / "
@@ -204,7 +173,7 @@ int Reading() {
 
 int main() {
   std::printf("built: %s\n", WIFI_BENCH_BUILD);
-  const std::wstring demo = Beside(L"..\\..\\demo\\");
+  const std::wstring demo = bench::Beside(L"..\\..\\demo\\");
   // The provider finds the simulated library where ulhost finds it.
   SetDllDirectoryW(demo.c_str());
   if (const int failed = RecorderCost(demo)) return failed;
