@@ -133,14 +133,14 @@ std::u16string SpelledLike(std::u16string_view original, const std::array<std::u
   std::size_t at = 0, byte = 0;
   for (const auto& [start, length] : groups) {
     out.append(original.substr(at, start - at));
-    std::string digits;
+    const char* const digit = lower ? "0123456789abcdef" : "0123456789ABCDEF";
+    std::u16string digits;
     for (std::size_t b = 0; b < bytesPerGroup && byte < 6; ++b, ++byte) {
-      char pair[3];
-      std::snprintf(pair, sizeof pair, lower ? "%02x" : "%02X", mac[byte]);
-      digits += pair;
+      digits += static_cast<char16_t>(digit[mac[byte] >> 4]);
+      digits += static_cast<char16_t>(digit[mac[byte] & 0xF]);
     }
-    if (length == 1 && digits.size() == 2 && digits[0] == '0') digits.erase(0, 1);
-    out += Ascii(digits);
+    if (length == 1 && digits.size() == 2 && digits[0] == u'0') digits.erase(0, 1);
+    out += digits;
     at = start + length;
   }
   out.append(original.substr(at));
@@ -406,11 +406,16 @@ bool IsIpv6Char(char16_t c) { return IsHex(c) || c == u':'; }
 
 std::u16string Ipv6Text(const std::array<std::uint8_t, 16>& a, char16_t separator = u':') {
   std::u16string text;
-  char group[8];
   for (int g = 0; g < 8; ++g) {
-    std::snprintf(group, sizeof group, "%x", a[2 * g] << 8 | a[2 * g + 1]);
     if (g) text += separator;
-    text += Ascii(group);
+    const unsigned group = a[2 * g] << 8 | a[2 * g + 1];
+    bool started = false;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+      const unsigned nibble = group >> shift & 0xF;
+      if (!started && nibble == 0 && shift > 0) continue;
+      started = true;
+      text += static_cast<char16_t>(u"0123456789abcdef"[nibble]);
+    }
   }
   return text;
 }
@@ -490,7 +495,9 @@ void FindIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redactio
     // address inside, which the IPv4 rule pseudonymises as one.
     std::array<std::uint8_t, 16> address;
     const bool embedded = At(text, end) == u'.' && IsDigit(At(text, end + 1));
-    if (!embedded && !IsWordChar(At(text, end)) && ParseIpv6(text.substr(at, end - at), address) &&
+    const bool colons = end - at > 2 && std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                   text.begin() + static_cast<std::ptrdiff_t>(end), u':') >= 2;
+    if (colons && !embedded && !IsWordChar(At(text, end)) && ParseIpv6(text.substr(at, end - at), address) &&
         !Ordinary(address)) {
       out.push_back({at, end, Ipv6Text(redactor.Ipv6Pseudonym(address)), RedactedKind::Ipv6, {}});
     }

@@ -228,9 +228,7 @@ std::u16string Redactor::Ipv4Dotted(std::uint32_t a) const {
 
 std::u16string Redactor::Ipv4Pseudonym(std::uint32_t address) {
   const auto dotted = [this](std::uint32_t a) { return Ipv4Dotted(a); };
-  if (const auto found = ipv4_.find(address); found != ipv4_.end()) {
-    return found->second == 0 ? std::u16string(u"[redacted]") : dotted(found->second);
-  }
+  if (const auto found = ipv4Spelled_.find(address); found != ipv4Spelled_.end()) return found->second;
   int prefix = kDefaultPrefix;
   for (const auto& [network, length] : subnets_) {
     if ((address & PrefixMask(length)) == network) {
@@ -262,9 +260,9 @@ std::u16string Redactor::Ipv4Pseudonym(std::uint32_t address) {
     block = ipv4Blocks_.emplace(network, pseudonymNetwork).first;
   }
   const std::uint32_t pseudonym = block->second == 0 ? 0 : block->second | (address & (size - 1));
-  ipv4_.emplace(address, pseudonym);
   Count(RedactedKind::Ipv4);
-  return pseudonym == 0 ? std::u16string(u"[redacted]") : dotted(pseudonym);
+  return ipv4Spelled_.emplace(address, pseudonym == 0 ? std::u16string(u"[redacted]") : dotted(pseudonym))
+      .first->second;
 }
 
 std::array<std::uint8_t, 16> Redactor::Ipv6Pseudonym(const std::array<std::uint8_t, 16>& address) {
@@ -406,7 +404,11 @@ std::u16string Redactor::RedactPart(std::u16string_view text, std::size_t begin,
   }
   // Where two rules claim overlapping places, the earlier and longer wins,
   // then the rule earlier in the table.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+  std::vector<std::uint32_t> order(found.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
+    const Found& a = found[x];
+    const Found& b = found[y];
     if (a.redaction.start != b.redaction.start) return a.redaction.start < b.redaction.start;
     if (a.redaction.end != b.redaction.end) return a.redaction.end > b.redaction.end;
     return a.rule < b.rule;
@@ -414,7 +416,8 @@ std::u16string Redactor::RedactPart(std::u16string_view text, std::size_t begin,
   std::u16string out;
   out.reserve(limit - begin);
   std::size_t at = begin;
-  for (const Found& f : found) {
+  for (const std::uint32_t index : order) {
+    const Found& f = found[index];
     if (f.redaction.start < at) continue;
     out.append(text.substr(at, f.redaction.start - at));
     out += f.redaction.name.empty() ? f.redaction.replacement : NamePseudonym(f.redaction.kind, f.redaction.name);

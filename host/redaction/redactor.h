@@ -165,10 +165,10 @@ class Redactor {
   std::vector<std::pair<std::uint32_t, int>> subnets_;         // network and prefix length, from the report's masks
   std::map<std::uint64_t, std::array<std::uint8_t, 6>> macs_;  // by the original's 48 bits
   std::set<std::array<std::uint8_t, 6>> madeMacs_;
-  std::map<std::uint32_t, std::uint32_t> ipv4_;
-  std::map<std::uint32_t, std::uint32_t> ipv4Blocks_;  // real network -> pseudonym network
-  std::size_t ipv4Range_ = 0;                          // the reserved range pseudonyms come from now
-  std::uint32_t ipv4Next_ = 0;                         // offset of the next free block in it
+  std::map<std::uint32_t, std::u16string> ipv4Spelled_;  // real address -> its pseudonym as written
+  std::map<std::uint32_t, std::uint32_t> ipv4Blocks_;    // real network -> pseudonym network
+  std::size_t ipv4Range_ = 0;                            // the reserved range pseudonyms come from now
+  std::uint32_t ipv4Next_ = 0;                           // offset of the next free block in it
   std::map<std::array<std::uint8_t, 16>, std::array<std::uint8_t, 16>> ipv6_;
   std::map<std::array<std::uint8_t, 8>, std::uint32_t> ipv6Prefixes_;
   std::map<std::array<std::uint8_t, 8>, std::uint64_t> ipv6Hosts_;  // per pseudonym /64: interfaces given

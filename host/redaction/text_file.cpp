@@ -136,6 +136,14 @@ std::u16string DecodeUtf8KeepingStrays(std::string_view bytes, Utf8Census* censu
   std::u16string out;
   out.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
+    // Runs of ASCII, which logs are mostly made of, go as they are.
+    std::size_t ascii = at;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    if (ascii > at) {
+      out.append(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
+      at = ascii;
+      continue;
+    }
     const std::size_t length = Utf8Character(bytes, at);
     if (length == 0) {
       out += static_cast<char16_t>(kStrayBase + (static_cast<unsigned char>(bytes[at]) - 0x80));
@@ -159,6 +167,16 @@ std::string EncodeUtf8KeepingStrays(std::u16string_view text) {
   out.reserve(text.size());
   std::size_t run = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] < 0x80) {
+      // ASCII as it is, without the converter.
+      if (run == i) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] < 0x80) out += static_cast<char>(text[end++]);
+        run = end;
+        i = end - 1;
+      }
+      continue;
+    }
     const bool stray = i < text.size() && text[i] >= kStrayBase && text[i] <= kStrayBase + 0x7F &&
                        !(i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF);
     if (i == text.size() || stray) {
