@@ -4,7 +4,7 @@
 # of 20 adapters x 256 networks redacted against plain. ulhost.exe under
 # Wine in the benchmarks' prefix; min, median and max of the rounds.
 set -euo pipefail
-BUILD="$1"
+BUILD="$(realpath "$1")"
 ROUNDS="${WIFI_BENCH_ROUNDS:-3}"
 SIZE_MB="${WIFI_BENCH_LOG_MB:-500}"
 export WINEPREFIX="$BUILD/windows/bench-prefix"
@@ -75,7 +75,7 @@ timed() {
 }
 
 # min, median, max of the numbers on standard input.
-spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
 
 measure() {
   local label="$1" scenario="$2"; shift 2

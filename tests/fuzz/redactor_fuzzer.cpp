@@ -14,20 +14,13 @@
 #include "host/reading/report_document.h"
 #include "host/redaction/markup_redaction.h"
 #include "host/redaction/redactor.h"
+#include "tests/host/redaction/folded_hash.h"
 #include "tests/host/redaction/icu_unicode_text.h"
 #include "tests/host/redaction/naive_matches.h"
 
 namespace {
 
 using ulhost::RedactedKind;
-
-std::array<std::uint8_t, 32> Hash(std::string_view message) {
-  std::array<std::uint8_t, 32> digest{};
-  std::uint32_t state = 2166136261u;
-  for (const char c : message) state = (state ^ static_cast<std::uint8_t>(c)) * 16777619u;
-  for (std::size_t i = 0; i < digest.size(); ++i) digest[i] = static_cast<std::uint8_t>(state >> (8 * (i % 4)) ^ i);
-  return digest;
-}
 
 // What the pieces are made of: words, numbers, separators, markup
 // characters, a letter past Latin-1 and one past the BMP; no "]" (the CDATA
@@ -149,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   };
   const auto redactor = [&] {
-    ulhost::Redactor made(Hash, unicode, {}, tables);
+    ulhost::Redactor made(ulhost::FoldedHash, unicode, {}, tables);
     ulhost::XmlElement report;
     report.children.push_back({u"BSSID", {}, macColons, {}});
     report.children.push_back({u"SSID", {}, name, {}});

@@ -11,20 +11,11 @@
 
 #include "base/utf8_text.h"
 #include "host/redaction/markup_redaction.h"
+#include "tests/host/redaction/folded_hash.h"
 #include "tests/host/redaction/icu_unicode_text.h"
 
 namespace ulhost {
 namespace {
-
-// A stand-in for the keyed hash: the message's bytes folded, so that
-// different addresses get different pseudonyms and equal ones equal.
-std::array<std::uint8_t, 32> FoldedHash(std::string_view message) {
-  std::array<std::uint8_t, 32> digest{};
-  std::uint32_t state = 2166136261u;
-  for (const char c : message) state = (state ^ static_cast<std::uint8_t>(c)) * 16777619u;
-  for (std::size_t i = 0; i < digest.size(); ++i) digest[i] = static_cast<std::uint8_t>(state >> (8 * (i % 4)) ^ i);
-  return digest;
-}
 
 std::array<std::uint8_t, 32> ConstantHash(std::string_view) {
   std::array<std::uint8_t, 32> digest{};
