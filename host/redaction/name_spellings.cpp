@@ -232,14 +232,17 @@ std::vector<std::u16string> ProfileNames(std::u16string_view text) {
 }
 
 std::vector<std::u16string> RegisteredOwners(std::u16string_view text) {
+  static constexpr std::u16string_view kValues[] = {u"\"RegisteredOwner\"=\"", u"\"RegisteredOrganization\"=\"",
+                                                    u"\"RegOwner\"=\"", u"\"RegCompany\"=\""};
   std::vector<std::u16string> owners;
-  for (const std::u16string_view value :
-       {u"\"RegisteredOwner\"=\"", u"\"RegisteredOrganization\"=\"", u"\"RegOwner\"=\"", u"\"RegCompany\"=\""}) {
-    for (std::size_t at = text.find(value); at != std::u16string_view::npos; at = text.find(value, at + 1)) {
-      const std::size_t start = at + value.size();
+  // Found by their "R" first, which text holds more rarely than a quote.
+  for (std::size_t r = text.find(u'R', 1); r != std::u16string_view::npos; r = text.find(u'R', r + 1)) {
+    if (text[r - 1] != u'"' || text.substr(r, 3) != u"Reg") continue;
+    for (const std::u16string_view value : kValues) {
+      if (text.substr(r - 1, value.size()) != value) continue;
+      const std::size_t start = r - 1 + value.size();
       const std::size_t end = text.find(u'"', start);
-      if (end == std::u16string_view::npos) break;
-      owners.emplace_back(text.substr(start, end - start));
+      if (end != std::u16string_view::npos) owners.emplace_back(text.substr(start, end - start));
     }
   }
   return owners;

@@ -481,8 +481,11 @@ void FindLiteralIpv6(Redactor& redactor, std::u16string_view text, std::vector<R
   }
 }
 
-void FindIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
-  for (std::size_t at = 0; at < text.size();) {
+// The addresses that start inside text[from, to), a run of hex digits and
+// colons, as a scan of the whole text would find them.
+void FindIpv6In(Redactor& redactor, std::u16string_view text, std::size_t from, std::size_t to,
+                std::vector<Redaction>& out) {
+  for (std::size_t at = from; at < to;) {
     if (!IsIpv6Char(text[at]) || ((IsWordChar(Before(text, at)) || Before(text, at) == u':') && !AfterLabel(text, at) &&
                                   !AfterColourCode(text, at))) {
       ++at;
@@ -502,6 +505,19 @@ void FindIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redactio
       out.push_back({at, end, Ipv6Text(redactor.Ipv6Pseudonym(address)), RedactedKind::Ipv6, {}});
     }
     at = end;
+  }
+}
+
+void FindIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+  // An address has colons: only the runs around them are looked at.
+  for (std::size_t colon = text.find(u':'), done = 0; colon != std::u16string_view::npos;
+       colon = text.find(u':', std::max(colon + 1, done))) {
+    std::size_t from = colon;
+    while (from > done && IsIpv6Char(text[from - 1])) --from;
+    std::size_t to = colon;
+    while (to < text.size() && IsIpv6Char(text[to])) ++to;
+    FindIpv6In(redactor, text, from, to, out);
+    done = to;
   }
   FindReversedIpv6(redactor, text, out);
   FindLiteralIpv6(redactor, text, out);

@@ -220,6 +220,17 @@ TEST(Redactor, ANameIsFoundInEverySpellingItsCharactersAndBytesAllow) {
   }
 }
 
+// What a collected file teaches is replaced in every text after: the user of
+// a profile path, the registered owner of a registry export.
+TEST(Redactor, WhatAFileTeachesIsReplacedEverywhere) {
+  Redactor redactor(ConstantHash, kUnicode, {});
+  redactor.LearnFromFile(
+      u"\"RegisteredOwner\"=\"Ingrid Plant\"\r\n\"RegOwner\"=\"Plant Labs\"\r\n"
+      u"\"Path\"=\"C:\\\\Users\\\\kjell\\\\Desktop\"\r\n\"Reg\"=\"x\"");
+  EXPECT_EQ(redactor.Redact(u"signed Ingrid Plant for Plant Labs, sent by kjell"),
+            u"signed owner-1 for owner-2, sent by user-1");
+}
+
 // Two real values never share a pseudonym: past the 512 /24s of the
 // benchmarking range the shared address space goes on.
 TEST(Redactor, PseudonymsStayApartPastTheirFirstRange) {
