@@ -38,7 +38,14 @@ ChildEnd RunChild(Port& port, std::u16string_view application, std::u16string_vi
     std::uint64_t slice = deadline - waited;
     if (stillWaiting) {
       if (now - told >= kStillWaitingInterval) {
-        stillWaiting();
+        // A caller that cannot hear any more (its notice threw) stops
+        // waiting; the child must not outlive the wait.
+        try {
+          stillWaiting();
+        } catch (...) {
+          port.processes.End(child.get());
+          throw;
+        }
         told = now;
       }
       slice = std::min<std::uint64_t>(slice, kStillWaitingInterval - (now - told));

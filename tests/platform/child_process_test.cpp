@@ -4,6 +4,7 @@
 
 #include "platform/child_process.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,22 @@ TEST(ChildProcessTest, AChildIsWaitedForUntilItEndsOrItsDeadlinePasses) {
               c.end == ChildEnd::kTimedOut ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
     EXPECT_EQ(fake.processes.openPrograms(), 0u);
   }
+}
+
+// The notice is the host's callback, which may throw: the report stops, and
+// the registry editor must not go on writing into TEMP behind it.
+TEST(ChildProcessTest, AChildEndsWithAWaitWhoseNoticeThrows) {
+  FakePort fake;
+  fake.processes.runsFor = [](const testing::RunCommand&) { return testing::kNeverEnds; };
+  int notices = 0;
+  const std::function<void()> throwing = [&] {
+    if (++notices == 2) throw std::runtime_error("callback failed");
+  };
+  EXPECT_THROW(RunChild(fake.port, u"C:\\windows\\regedit.exe", u"regedit /e x", 120'000, throwing),
+               std::runtime_error);
+  EXPECT_EQ(notices, 2);
+  EXPECT_EQ(fake.processes.ended, std::vector<std::size_t>{0});
+  EXPECT_EQ(fake.processes.openPrograms(), 0u);
 }
 
 TEST(ChildProcessTest, AProgramThatCannotStartIsNotWaitedFor) {
