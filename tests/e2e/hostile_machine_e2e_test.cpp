@@ -334,7 +334,11 @@ TEST(LoggingCommandE2E, ACommandPastItsDeadlineIsEndedWithWhatItStarted) {
 // Run by its own CTest entry under code page 932: data bytes that are no
 // text of the code page stand each for the character of its value.
 TEST_F(HostileTempE2E, CodePage932DataThatIsNoTextStandsByteForByte) {
-  if (GetACP() != 932) GTEST_SKIP() << "runs under code page 932";
+  // Its CTest entry names the code page, so that a Wine that did not take
+  // it fails the entry rather than passing it unseen.
+  wchar_t expected[16];
+  if (GetEnvironmentVariableW(L"WIFI_EXPECT_ACP", expected, 16) == 0) GTEST_SKIP() << "runs under code page 932";
+  ASSERT_EQ(std::to_wstring(GetACP()), expected);
   adapter_.SetBinary(L"valid", REG_NONE, {0x82, 0xA0, 0});
   adapter_.SetBinary(L"invalid", REG_NONE, {0x82, 0xA0, 0x81, 0x20, 0});
   ASSERT_TRUE(CreateDirectoryW(L"TEMP", nullptr));
