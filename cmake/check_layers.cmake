@@ -23,7 +23,7 @@ set(exported_headers provider/provider_callback.h)
 set(layers base resources platform report registry_xml capabilities adapter provider host simulator)
 
 # ulhost's own folders, one way as well.
-set(host_commands archive bundle command_line common configuration facts files findings history html json reading
+set(host_commands archive bundle command_line common configuration facts files findings history html json machine reading
                   redaction session watch)
 # The command line stands on top of the library below it: it fills the option
 # types of the folders that act on them, and none of them includes it.
@@ -35,7 +35,8 @@ set(host_history watch findings html facts reading common)
 set(host_watch html facts reading common)
 set(host_json bundle facts reading common)
 set(host_html bundle facts reading common)
-set(host_bundle findings files reading)
+set(host_bundle findings files reading machine)
+set(host_machine "")
 set(host_findings files facts reading)
 set(host_files reading common)
 set(host_facts reading)

@@ -106,4 +106,9 @@ const Scenario& ActiveScenario();
 
 extern const std::string_view kDefaultScenario;
 
+// Appends the function's name, one line per call, to the file
+// SOLVIAPI_CALL_LOG names, when it names one: a test counts the calls a
+// host made.
+void LogCall(std::string_view function);
+
 }  // namespace solvi

@@ -72,6 +72,18 @@ BOOL CALLBACK BuildScenario(PINIT_ONCE, PVOID, PVOID*) {
 }
 }  // namespace
 
+void LogCall(std::string_view function) {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = GetEnvironmentVariableW(L"SOLVIAPI_CALL_LOG", path, std::size(path));
+  if (length == 0 || length >= std::size(path)) return;
+  const wifi::platform::win32::UniqueFileHandle file(
+      CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr));
+  if (!file) return;
+  const std::string line = std::string(function) + "\n";
+  DWORD written = 0;
+  WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
 const Scenario& ActiveScenario() {
   InitOnceExecuteOnce(&scenarioOnce, BuildScenario, nullptr, nullptr);
   return *scenario;

@@ -81,11 +81,13 @@ std::uint32_t AnswerInteger(const Answer* answer, std::int32_t* value) {
 }
 
 std::uint32_t Integer(std::string_view function, std::uint32_t adapterId, std::int32_t* value) {
+  solvi::LogCall(function);
   Refresh();
   return AnswerInteger(Thrown(ActiveScenario().Find(adapterId, function)), value);
 }
 
 std::uint32_t Record(std::string_view function, std::uint32_t adapterId, Request* request, void* record) {
+  solvi::LogCall(function);
   Refresh();
   const solvi::Layout* layout = solvi::RecordLayout(function);
   if (layout == nullptr || record == nullptr || !RequestIs(request, static_cast<std::uint32_t>(layout->size))) {
@@ -125,6 +127,7 @@ std::uint32_t IsAdapterSupported(std::uint8_t* macAddress, std::int32_t* value) 
 }
 
 std::uint32_t WifiGetScanList(std::uint32_t adapterId, Request* request, void** list) {
+  solvi::LogCall("WifiGetScanList");
   if (list == nullptr || !RequestIs(request, solvi::kScanListRequestSize)) return kBadRequest;
   Refresh();
   const Answer* answer = Thrown(ActiveScenario().Find(adapterId, "WifiGetScanList"));

@@ -115,7 +115,10 @@ echo "archive:     $BUNDLE.zip"
 
 echo
 rm -rf "$WATCH"
+# The scripted scenario scripts its scan lists call by call, so the demo
+# asks for one at every tick, as --scan-every can; a real watch asks every
+# 30 s by default.
 SOLVIAPI_SCENARIO="$(windows_path "$ROOT/simulator/watch_scenario.json")" \
-  "$RUN" "$DEMO/ulhost.exe" watch --for 3s --every 200ms --out "$(windows_path "$WATCH")"
+  "$RUN" "$DEMO/ulhost.exe" watch --for 3s --every 200ms --scan-every 200ms --out "$(windows_path "$WATCH")"
 echo
 echo "watch.html: $WATCH/watch.html"

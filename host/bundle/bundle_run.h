@@ -8,6 +8,7 @@
 
 #include "host/files/bundle_files.h"
 #include "host/findings/findings.h"
+#include "host/machine/machine_identity.h"
 #include "host/reading/report_document.h"
 #include "host/reading/report_facts.h"
 
@@ -30,8 +31,14 @@ struct BundleRun {
   std::u16string providerName;
   std::u16string providerPath;
   std::string providerVersion;  // the DLL's file version; empty without one
-  std::string started;          // UTC, as people read it
-  std::string startedIso;       // the same, as machines read it: 2026-12-23T09:14:02Z
+  // What ties the bundle to its machine and build: a new random id, when
+  // it was collected in the machine's time, the machine, and the adapter
+  // library the provider loaded (found among the process's modules after
+  // the report).
+  std::string bundleId;
+  LocalMoment collected;
+  MachineIdentity machine;
+  FileIdentity adapterLibrary;
   double seconds = 0;
   int calls = 0;
   bool haveReport = false;
@@ -45,5 +52,8 @@ struct BundleRun {
 };
 
 std::string SummaryText(const BundleRun& run, const std::filesystem::path& folder);
+// "Zelqo Computers Z14, BIOS 1.07", with what the system does not give left
+// out: "unknown" when it gives none of them.
+std::string MachineText(const MachineIdentity& machine);
 
 }  // namespace ulhost

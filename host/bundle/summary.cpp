@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/utf8_text.h"
+#include "wifi_version.h"
 
 namespace ulhost {
 namespace {
@@ -29,6 +30,34 @@ std::string FindingLines(const std::vector<Finding>& findings) {
   return out;
 }
 
+std::string Or(const std::string& text, const char* otherwise) { return text.empty() ? otherwise : text; }
+
+std::string Uptime(double seconds) {
+  const auto whole = static_cast<long long>(seconds);
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld d %02lld:%02lld:%02lld", whole / 86400, whole / 3600 % 24, whole / 60 % 60,
+                whole % 60);
+  return text;
+}
+
+// Which bundle, machine and build: enough to tie the bundle to them.
+std::string IdentityLines(const BundleRun& run) {
+  const MachineIdentity& machine = run.machine;
+  const std::string hardware = MachineText(machine);
+  std::string windows = machine.windowsVersion.empty() ? "unknown" : machine.windowsVersion;
+  std::string out = Line("Bundle id:", Or(run.bundleId, "none"));
+  out += Line("Collected at:", run.collected.shown + " (" + Or(machine.timeZone, "time zone unknown") + ")");
+  out += Line("Machine:", hardware + "; Windows " + windows + "; up " + Uptime(machine.uptimeSeconds));
+  out += Line("Provider:", wifi::Utf16ToUtf8(run.providerName) + " " + Or(run.providerVersion, "(no version)") + " (" +
+                               wifi::Utf16ToUtf8(run.providerPath) + ")");
+  out +=
+      Line("Adapter API:", run.adapterLibrary.path.empty() ? std::string("not loaded")
+                                                           : Or(run.adapterLibrary.fileVersion, "(no version)") + " (" +
+                                                                 wifi::Utf16ToUtf8(run.adapterLibrary.path) + ")");
+  out += Line("ulhost:", WIFI_VERSION);
+  return out;
+}
+
 std::string RedactionLines(const RedactionNote& note) {
   std::string kinds;
   for (const RedactionNote::Kind& kind : note.kinds) {
@@ -43,16 +72,23 @@ std::string RedactionLines(const RedactionNote& note) {
 
 }  // namespace
 
+std::string MachineText(const MachineIdentity& machine) {
+  std::string text = machine.maker;
+  if (!machine.model.empty()) text += (text.empty() ? "" : " ") + machine.model;
+  if (!machine.biosVersion.empty()) text += (text.empty() ? "BIOS " : ", BIOS ") + machine.biosVersion;
+  return text.empty() ? "unknown" : text;
+}
+
 std::string SummaryText(const BundleRun& run, const std::filesystem::path& folder) {
   std::string out = run.failure.empty() ? "Wi-Fi support bundle: complete\n"
                                         : "Wi-Fi support bundle: INCOMPLETE: " + run.failure + "\n";
+  out += IdentityLines(run);
   if (run.haveReport) out += FindingLines(run.findings);
   if (run.redaction) out += RedactionLines(*run.redaction);
-  out += Line("Provider:", wifi::Utf16ToUtf8(run.providerName) + " (" + wifi::Utf16ToUtf8(run.providerPath) + ")");
   char timing[96];
   std::snprintf(timing, sizeof timing, " in %.2f s, %d GenerateReport call%s", run.seconds, run.calls,
                 run.calls == 1 ? "" : "s");
-  out += Line("Collected:", run.started + timing);
+  out += Line("Took:", std::string(timing + 4));
   if (!run.haveReport) {
     out += Line("Report:", "none");
   } else if (run.document.root) {

@@ -57,9 +57,9 @@ bool RecordOption(const std::u16string& argument, const std::function<const std:
   } else if (argument == u"--status") {
     action(history::RecordAction::Status);
   } else if (argument == u"--scan-every") {
+    // The watch's as well: taken from here once the command is known.
     record.scanEvery = Duration(argument, value());
     record.given.insert(record.given.end(), {argument, Text(DurationText(record.scanEvery))});
-    recordOnly = true;
   } else if (argument == u"--keep") {
     record.retention.keep = Duration(argument, value());
     record.given.insert(record.given.end(), {argument, Text(DurationText(record.retention.keep))});
@@ -178,7 +178,14 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
       options.record.given.insert(options.record.given.end(), {u"--set", setting.name + u"=" + setting.value});
     }
   } else if (recordOnly) {
-    throw UsageError("--scan-every, --keep, --max-size, --install, --uninstall and --status belong to record");
+    throw UsageError("--keep, --max-size, --install, --uninstall and --status belong to record");
+  }
+  if (given.contains(u"--scan-every")) {
+    if (options.command == Command::Watch) {
+      options.watch.scanEvery = options.record.scanEvery;
+    } else if (!recording) {
+      throw UsageError("--scan-every belongs to watch and record");
+    }
   }
   if (historyGiven && !reporting) throw UsageError("--history and --no-history belong to report");
   if (options.record.dir && !reporting && !recording) throw UsageError("--dir belongs to record and report");
@@ -218,9 +225,12 @@ Commands:
                        files in files/; records capability values only,
                        changes nothing
   apply --set N=V...   change log levels and run logging commands
-  watch [--for D] [--every I] [--out DIR]
+  watch [--for D] [--every I] [--scan-every S] [--out DIR]
                        sample the adapters' link for D (default 5m) every I
-                       (default 1s, at least 100ms) into watch.csv,
+                       (default 1s, at least 100ms), and the networks in
+                       range every S (default 30s: a scan can take the radio
+                       off its channel) and while the link is down, into
+                       watch.csv,
                        watch.jsonl and watch.html in DIR (default: watch);
                        Ctrl+C or closing the console ends it early and
                        still writes everything
@@ -242,7 +252,8 @@ Options:
                        (repeatable; NAME in any case: genreg means GENREG)
   --all                report: switch on every adapter section, GENREG and INSTALINFO
   --zip                report: also write the bundle as DIR.zip beside DIR
-  --for D, --every I   watch: lengths such as 500ms, 0.5s, 5m or 1h; --for at
+  --for D, --every I, --scan-every S
+                       watch: lengths such as 500ms, 0.5s, 5m or 1h; --for at
                        most 8784h (366 days), --every at most --for
   --history D          report: the last D of the recorded history into the
                        bundle (default 72h), from the recorder's folder or

@@ -23,6 +23,7 @@
 #include "host/history/system_clocks.h"
 #include "host/html/html_view.h"
 #include "host/json/report_json.h"
+#include "host/machine/machine_probe.h"
 #include "host/redaction/bundle_redaction.h"
 #include "host/session/loaded_provider.h"
 #include "host/session/progress_display.h"
@@ -46,17 +47,11 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
   if (!(file << bytes).flush()) throw Failure("cannot write " + Shown(path));
 }
 
-// The same moment as people and as machines read it.
+// What ties the bundle to this machine and this build.
 void MarkStart(BundleRun& run) {
-  SYSTEMTIME now;
-  GetSystemTime(&now);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u UTC", now.wYear, now.wMonth, now.wDay, now.wHour,
-                now.wMinute, now.wSecond);
-  run.started = text;
-  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", now.wYear, now.wMonth, now.wDay, now.wHour,
-                now.wMinute, now.wSecond);
-  run.startedIso = text;
+  run.bundleId = NewBundleId();
+  run.collected = Now();
+  run.machine = ProbeMachine();
 }
 
 // The registry section writes into "TEMP" under the current directory and
@@ -166,6 +161,7 @@ void FinishBundle(BundleRun& run, const fs::path& folder, BundleRedaction* redac
     if (!run.redaction) {
       run.providerName = redaction->Text(run.providerName);
       run.providerPath = redaction->Text(run.providerPath);
+      run.adapterLibrary.path = redaction->Text(run.adapterLibrary.path);
       run.failure = wifi::Utf16ToUtf8(redaction->Text(AsText(run.failure)));
       if (!pathsRedacted) {
         for (BundleFile& file : run.files) file.original = redaction->Text(file.original);
@@ -231,6 +227,8 @@ int RunReport(const Options& options) {
         report = ReportBuffer(loaded.info.estimatedReportSize).Collect(provider);
         progress.Finish();
         run.calls = report.calls;
+        // Where the provider found it: it is loaded in this process now.
+        run.adapterLibrary = IdentifyLoadedModule(u"SolviApi.dll");
         run.haveReport = true;
         run.report = std::move(report.text);
 

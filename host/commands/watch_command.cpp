@@ -12,6 +12,7 @@
 #include "host/session/loaded_provider.h"
 #include "host/session/report_call.h"
 #include "host/watch/live_lines.h"
+#include "host/watch/scan_cadence.h"
 #include "host/watch/stop_clock.h"
 #include "host/watch/watch_recorder.h"
 
@@ -56,11 +57,24 @@ fs::path PrepareFolder(const Options& options) {
   return folder;
 }
 
+// Only the two switches that change from tick to tick, and no capability
+// with metadata: a later SetCapabilities acts on those (log levels,
+// commands), and a watch must change nothing on the machine.
+std::u16string SwitchText(bool scan, bool name) {
+  const auto one = [](std::u16string_view code, bool on) {
+    return u"<Capability><Name>" + std::u16string(code) + u"</Name><Value>" + (on ? u"1" : u"0") +
+           u"</Value></Capability>";
+  };
+  return u"<Capabilities>" + one(u"SCANLIST", scan) + one(u"GAI", name) + u"</Capabilities>";
+}
+
 }  // namespace
 
 int Watch(const Options& options, WatchClock& clock) {
   LoadedProvider loaded(options.session, nullptr);
   AskForTheLinkOnly(loaded.capabilities, kLinkSections);
+  // The first sample names the adapters; the rest need not read it again.
+  loaded.capabilities.SwitchOn(u"GAI");
   for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
   const fs::path folder = PrepareFolder(options);
 
@@ -81,6 +95,8 @@ int Watch(const Options& options, WatchClock& clock) {
   provider.SetCapabilities(loaded.capabilities.Text().c_str());
   // One buffer for every tick, as large as the largest report asked for.
   ReportBuffer reports(loaded.info.estimatedReportSize);
+  ScanCadence cadence(options.watch.scanEvery);
+  bool scanning = true, naming = true;
   TickOutcome ticks;
   std::uint64_t taken = 0;
   std::string failure;
@@ -89,9 +105,22 @@ int Watch(const Options& options, WatchClock& clock) {
         clock, origin,
         [&](std::uint64_t tick) {
           const Span at = clock.Now() - origin;
+          // By the ticks' deadlines: a tick a millisecond early is no reason
+          // to skip the scan that falls due with it.
+          const Span due = schedule.Deadline(tick);
+          const bool scan = cadence.Due(due);
+          if (scan != scanning || naming != (tick == 0)) {
+            provider.SetCapabilities(SwitchText(scan, tick == 0).c_str());
+            scanning = scan;
+            naming = tick == 0;
+          }
           const CollectedReport report = reports.Collect(provider);
+          if (scan) cadence.Scanned(due);
           const SampleTime when{tick, std::chrono::duration<double>(at).count(), utcAt(at)};
-          lines.Show(recorder.Record(when, report.text), ++taken, clock.Now() - origin);
+          const std::vector<WatchSample>& samples = recorder.Record(when, report.text);
+          cadence.Linked(std::all_of(samples.begin(), samples.end(),
+                                     [](const WatchSample& sample) { return sample.link.associated != false; }));
+          lines.Show(samples, ++taken, clock.Now() - origin);
         },
         [&](const Overrun& overrun) { recorder.Overran(overrun); });
   } catch (const HostError& error) {

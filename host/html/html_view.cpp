@@ -1,5 +1,6 @@
 #include "host/html/html_view.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -27,6 +28,10 @@ header.top .inner{max-width:1180px;margin:0 auto;display:flex;flex-wrap:wrap;gap
 header.top h1{margin:0;font-size:22px;font-weight:650;letter-spacing:.2px}
 header.top .meta{color:#c5cee0;font-size:13px}
 header.top .meta b{color:#fff;font-weight:600}
+header.top dl.identity{flex-basis:100%;display:grid;grid-template-columns:repeat(auto-fit,minmax(260px,1fr));
+gap:2px 24px;margin:4px 0 0;color:#c5cee0;font-size:12px}
+header.top dl.identity div{display:flex;gap:8px;min-width:0}header.top dl.identity dt{color:#8f9bb3;white-space:nowrap}
+header.top dl.identity dd{color:#fff;overflow-wrap:anywhere;min-width:0}
 h2{font-size:19px;margin:0 0 2px}
 h3{font-size:13px;text-transform:uppercase;letter-spacing:.6px;color:var(--muted);margin:0 0 8px}
 .card{background:var(--paper);border:1px solid var(--line);border-radius:10px;padding:18px 20px;margin:18px 0;
@@ -152,6 +157,39 @@ void FilesCard(std::string& out, const std::vector<BundleFile>& files) {
   out += "</tbody></table></section>";
 }
 
+std::string Known(const std::string& text) { return text.empty() ? "unknown" : EscapeHtml(std::string_view(text)); }
+
+// Which bundle, machine and build: what ties the page to them.
+void IdentityBlock(std::string& out, const BundleRun& run) {
+  const MachineIdentity& machine = run.machine;
+  const auto uptime = static_cast<long long>(machine.uptimeSeconds);
+  const auto item = [&](const char* label, const std::string& value, const char* id) {
+    out += std::string("<div><dt>") + label + "</dt><dd id=\"" + id + "\">" + value + "</dd></div>";
+  };
+  out += "<dl class=\"identity mono\">";
+  item("Bundle id", Known(run.bundleId), "bundle-id");
+  item("Collected at", EscapeHtml(std::string_view(run.collected.shown)) + " (" + Known(machine.timeZone) + ")",
+       "collected-at");
+  item("Machine", EscapeHtml(std::string_view(MachineText(machine))), "machine");
+  item("Windows",
+       Known(machine.windowsVersion) + ", up " + std::to_string(uptime / 86400) + " d " +
+           std::to_string(uptime / 3600 % 24) + " h " + std::to_string(uptime / 60 % 60) + " min",
+       "windows");
+  item("Provider",
+       (run.providerVersion.empty() ? std::string("no version") : Known(run.providerVersion)) + " &middot; " +
+           H(run.providerPath),
+       "provider");
+  item("Adapter API",
+       run.adapterLibrary.path.empty()
+           ? std::string("not loaded")
+           : (run.adapterLibrary.fileVersion.empty() ? std::string("no version")
+                                                     : Known(run.adapterLibrary.fileVersion)) +
+                 " &middot; " + H(run.adapterLibrary.path),
+       "adapter-library");
+  item("ulhost", WIFI_VERSION, "tool");
+  out += "</dl>";
+}
+
 void FindingsCard(std::string& out, const std::vector<Finding>& findings) {
   out += "<section class=\"card findings\" id=\"findings\"><h2>Findings</h2>";
   if (findings.empty()) {
@@ -193,12 +231,13 @@ std::string RenderHtml(const BundleRun& run) {
   out +=
       "</style></head><body><header class=\"top\"><div class=\"inner\"><h1>Wi-Fi support report</h1>"
       "<div class=\"meta\">Provider <b>" +
-      H(run.providerName) + "</b> &middot; collected <b>" + EscapeHtml(std::string_view(run.started)) +
+      H(run.providerName) + "</b> &middot; collected <b>" + EscapeHtml(std::string_view(run.collected.shown)) +
       "</b> &middot; ";
   const std::size_t adapters = run.facts.adapters.size();
   out += "<b>" + std::to_string(adapters) + "</b> adapter" + (adapters == 1 ? "" : "s") + " &middot; <b>" +
-         std::to_string(run.facts.errors.size()) + "</b> error" + (run.facts.errors.size() == 1 ? "" : "s") +
-         "</div></div></header><main>";
+         std::to_string(run.facts.errors.size()) + "</b> error" + (run.facts.errors.size() == 1 ? "" : "s") + "</div>";
+  IdentityBlock(out, run);
+  out += "</div></header><main>";
 
   if (!run.failure.empty()) {
     out +=
@@ -234,9 +273,13 @@ std::string RenderHtml(const BundleRun& run) {
   if (run.haveReport && !run.document.root) {
     out += "<section class=\"card\"><h2>Raw report</h2><pre class=\"raw mono\">" + H(run.report) + "</pre></section>";
   }
-  out += "<footer>ulhost " WIFI_VERSION
-         " &middot; report.xml, summary.txt and files/ are beside this page</footer>"
-         "</main></body></html>\n";
+  // What the bundle's folder holds beside the page, as far as this run wrote it.
+  std::string beside = run.haveReport ? "report.xml, report.json, summary.txt" : "report.json, summary.txt";
+  if (std::any_of(run.files.begin(), run.files.end(), [](const BundleFile& file) { return file.collected(); })) {
+    beside += " and files/";
+  }
+  out += "<footer>ulhost " WIFI_VERSION " &middot; bundle " + Known(run.bundleId) + " &middot; " + beside +
+         " stand beside this page in its bundle</footer></main></body></html>\n";
   return out;
 }
 

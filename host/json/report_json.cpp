@@ -221,6 +221,24 @@ json Redaction(const std::optional<RedactionNote>& note) {
   return {{"kinds", kinds}, {"keyFromFile", note->keyFromFile}, {"filesLeftOut", note->leftOut}};
 }
 
+json Identity(const BundleRun& run) {
+  const auto text = [](const std::string& utf8) { return utf8.empty() ? json(nullptr) : json(utf8); };
+  const MachineIdentity& machine = run.machine;
+  return {
+      {"id", text(run.bundleId)},
+      {"collectedAt", run.collected.iso},
+      {"utcOffsetMinutes", run.collected.utcOffsetMinutes},
+      {"timeZone", text(machine.timeZone)},
+      {"uptimeSeconds", machine.uptimeSeconds},
+      {"windows",
+       {{"version", text(machine.windowsVersion)},
+        {"build", machine.windowsBuild != 0 ? json(machine.windowsBuild) : json(nullptr)}}},
+      {"machine",
+       {{"maker", text(machine.maker)}, {"model", text(machine.model)}, {"biosVersion", text(machine.biosVersion)}}},
+      {"adapterLibrary",
+       {{"path", TextOrNull(run.adapterLibrary.path)}, {"version", text(run.adapterLibrary.fileVersion)}}}};
+}
+
 }  // namespace
 
 std::string ReportJson(const BundleRun& run) {
@@ -248,7 +266,8 @@ std::string ReportJson(const BundleRun& run) {
        {{"name", Text(run.providerName)},
         {"path", Text(run.providerPath)},
         {"version", run.providerVersion.empty() ? json(nullptr) : json(run.providerVersion)}}},
-      {"collectedAt", run.startedIso},
+      {"bundle", Identity(run)},
+      {"collectedAt", run.collected.iso},
       {"collectionSeconds", run.seconds},
       {"reportCalls", run.calls},
       {"complete", run.failure.empty()},

@@ -14,6 +14,9 @@ inline constexpr Span kShortestInterval{100};
 struct WatchOptions {
   Span length{5 * 60 * 1000};
   Span every{1000};
+  // How often the scan list is asked for; the link's figures come at every
+  // tick (scan_cadence.h says why).
+  Span scanEvery{30 * 1000};
 };
 
 }  // namespace ulhost::watch

@@ -19,6 +19,9 @@ const std::vector<WatchSample>& WatchRecorder::Record(const SampleTime& when, st
     return current_;
   }
   current_ = ReadSamples(*document.root, when);
+  for (WatchSample& sample : current_) {
+    if (sample.adapter < previous_.size()) CarryForward(sample, previous_[sample.adapter]);
+  }
   if (tracks_.size() < current_.size()) tracks_.resize(current_.size());
   std::vector<WatchEvent> events;
   for (const WatchSample& sample : current_) {

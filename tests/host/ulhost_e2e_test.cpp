@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -168,6 +169,7 @@ TEST_F(UlhostE2E, EachUsageErrorExitsWithTwoAndNamesTheProblem) {
       {{L"watch", L"--every", L"50ms"}, "--every is at least 100ms"},
       {{L"watch", L"--for", L"5 minutes"}, "--for expects a length from 1ms to 8784h such as 500ms"},
       {{L"report", L"--out", In(L"out"), L"--every", L"1s"}, "--for and --every belong to watch"},
+      {{L"report", L"--out", In(L"out"), L"--scan-every", L"1s"}, "--scan-every belongs to watch and record"},
       {{L"caps", L"--config", config, L"--provider", BinaryPath(L"demo\\SolviApi.dll")},
        "SolviApi.dll is no provider: it lacks the export Initialize at ordinal 1"},
       {{L"caps", L"--config", config, L"--provider", BinaryPath(L"tests\\host\\lacking_provider.dll")},
@@ -266,6 +268,85 @@ TEST_F(UlhostE2E, ReportJsonNamesTheLoadedProvidersVersion) {
   const auto json = nlohmann::json::parse(ReadFileBytes(In(L"out\\report.json")));
   EXPECT_EQ(json["provider"]["version"], provider.fixedFile);
   EXPECT_EQ(json["tool"]["version"], provider.fixedFile);
+}
+
+// What Windows says its version is, asked as ulhost asks it.
+std::string WindowsVersion() {
+  using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  const auto get = reinterpret_cast<RtlGetVersionFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  if (get == nullptr || get(&version) != 0) return "unknown";
+  return std::to_string(version.dwMajorVersion) + "." + std::to_string(version.dwMinorVersion) + "." +
+         std::to_string(version.dwBuildNumber);
+}
+
+TEST_F(UlhostE2E, TheBundleNamesItsMachineAndBuild) {
+  // HARDWARE is volatile: a key under it is made so, and goes again.
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\BIOS", 0, nullptr, REG_OPTION_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  const std::unique_ptr<std::remove_pointer_t<HKEY>, void (*)(HKEY)> bios(key,
+                                                                          [](HKEY opened) { RegCloseKey(opened); });
+  struct Removal {
+    bool created;
+    ~Removal() {
+      if (created) RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\BIOS");
+    }
+  } removal{disposition == REG_CREATED_NEW_KEY};
+  for (const auto& [name, value] :
+       {std::pair{L"SystemManufacturer", L"Zelqo Computers"}, std::pair{L"SystemProductName", L"Z14 Field"},
+        std::pair{L"BIOSVersion", L"Z14.107"}}) {
+    ASSERT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                             static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  }
+  // The provider and the simulated library beside ulhost.exe.
+  const std::wstring providerPath = BinaryPath(L"demo\\WiFiProvider.dll");
+  const std::string provider = Narrow(providerPath);
+  const std::string providerVersion = ReadVersionResource(providerPath).fixedFile;
+  const std::string library = provider.substr(0, provider.find_last_of('\\') + 1) + "SolviApi.dll";
+
+  nlohmann::json bundles[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::wstring out = In(i == 0 ? L"first" : L"second");
+    const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", out});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    bundles[i] = nlohmann::json::parse(ReadFileBytes(out + L"\\report.json"));
+    if (i > 0) continue;
+    const std::string summary = ReadFileBytes(out + L"\\summary.txt");
+    const std::string header[] = {
+        "Wi-Fi support bundle: complete\nBundle id:     " + bundles[0]["bundle"]["id"].get<std::string>() + "\n",
+        "\nMachine:       Zelqo Computers Z14 Field, BIOS Z14.107; Windows " + WindowsVersion() + "; up ",
+        "\nProvider:      Test provider " + providerVersion + " (" + provider + ")\n",
+        "\nAdapter API:   ",
+        " (" + library + ")\n",
+        "\nulhost:        " WIFI_VERSION "\nFindings:",
+    };
+    for (const std::string& line : header) EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+    const std::string html = ReadFileBytes(out + L"\\report.html");
+    EXPECT_NE(html.find("id=\"machine\">Zelqo Computers Z14 Field, BIOS Z14.107<"), std::string::npos);
+  }
+  const nlohmann::json& first = bundles[0]["bundle"];
+  EXPECT_TRUE(std::regex_match(first["id"].get<std::string>(),
+                               std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+      << first["id"];
+  EXPECT_NE(first["id"], bundles[1]["bundle"]["id"]) << "each bundle has an id of its own";
+  // Milliseconds and the offset: bundles collected within a second stay apart.
+  const std::string at = bundles[0]["collectedAt"].get<std::string>();
+  EXPECT_TRUE(std::regex_match(at, std::regex("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d")))
+      << at;
+  EXPECT_EQ(first["collectedAt"], at);
+  EXPECT_EQ(first["machine"],
+            nlohmann::json({{"maker", "Zelqo Computers"}, {"model", "Z14 Field"}, {"biosVersion", "Z14.107"}}));
+  EXPECT_EQ(first["windows"]["version"], WindowsVersion());
+  EXPECT_GT(first["uptimeSeconds"].get<double>(), 0.0);
+  EXPECT_EQ(bundles[0]["provider"]["version"], providerVersion);
+  EXPECT_EQ(first["adapterLibrary"]["path"], library);
+  EXPECT_TRUE(first["adapterLibrary"]["version"].is_string() || first["adapterLibrary"]["version"].is_null());
 }
 
 TEST_F(UlhostE2E, ProviderAndMachineFailuresExitWithOne) {
@@ -757,8 +838,10 @@ TEST_F(UlhostE2E, AnIllFormedReportIsKeptAndShownEscaped) {
 // samples, comes back and roams to the other access point of the network.
 TEST_F(UlhostE2E, AWatchKeepsEverySampleAndNamesTheDropAndTheRoam) {
   const ScopedEnvironment scenario(L"SOLVIAPI_SCENARIO", SourcePath(L"simulator\\watch_scenario.json"));
-  const Outcome run =
-      Ulhost({L"watch", L"--config", In(L"config.xml"), L"--for", L"2s", L"--every", L"200ms", L"--out", In(L"watch")});
+  // The scenario scripts its scan lists call by call: scanned at every
+  // tick, its roam comes where it is scripted.
+  const Outcome run = Ulhost({L"watch", L"--config", In(L"config.xml"), L"--for", L"2s", L"--every", L"200ms",
+                              L"--scan-every", L"200ms", L"--out", In(L"watch")});
   ASSERT_EQ(run.exitCode, 0u) << run.output;
 
   std::vector<nlohmann::json> events;
@@ -777,8 +860,10 @@ TEST_F(UlhostE2E, AWatchKeepsEverySampleAndNamesTheDropAndTheRoam) {
 
   const std::string csv = ReadFileBytes(In(L"watch\\watch.csv"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), samples + 1) << csv;
-  EXPECT_NE(csv.find(",Adapter 1,1,1,1,00:1B:2F:6A:10:C2,6,-52,88,2,5,4,3,4,9\r\n"), std::string::npos) << csv;
-  EXPECT_NE(csv.find(",Adapter 1,1,0,0,,,-91,0,2,0,4,3,4,9\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",Wireless Network Connection,1,1,1,00:1B:2F:6A:10:C2,6,-52,88,2,5,4,3,4,9\r\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find(",Wireless Network Connection,1,0,0,,,-91,0,2,0,4,3,4,9\r\n"), std::string::npos) << csv;
 
   const auto find = [&](const char* kind) -> const nlohmann::json* {
     for (const auto& event : events) {
@@ -801,6 +886,55 @@ TEST_F(UlhostE2E, AWatchKeepsEverySampleAndNamesTheDropAndTheRoam) {
   const std::string page = ReadFileBytes(In(L"watch\\watch.html"));
   EXPECT_NE(page.find("00:1B:2F:6A:10:C2 \xE2\x86\x92 00:1B:2F:6A:10:C7"), std::string::npos);
   EXPECT_TRUE(page.ends_with("</html>\n"));
+}
+
+// A scan can take the radio off its channel: the watch asks for the scan
+// list every --scan-every, on the two ticks after one that found the link
+// down, and at the first; the link's own figures at every tick.
+TEST_F(UlhostE2E, AWatchAsksForTheScanListOnlyAsOftenAsItMust) {
+  const ScopedEnvironment scenario(L"SOLVIAPI_SCENARIO", SourcePath(L"simulator\\watch_scenario.json"));
+  const struct {
+    const wchar_t* scanEvery;
+    bool everyTick;
+  } cases[] = {{L"30s", false}, {L"200ms", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.scanEvery));
+    const std::wstring log = In(L"calls.log");
+    DeleteFileW(log.c_str());
+    const ScopedEnvironment calls(L"SOLVIAPI_CALL_LOG", log);
+    const Outcome run = Ulhost({L"watch", L"--config", In(L"config.xml"), L"--for", L"2s", L"--every", L"200ms",
+                                L"--scan-every", c.scanEvery, L"--out", In(L"watch")});
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+
+    // The samples' association, from the CSV's fifth column.
+    std::vector<bool> associated;
+    std::istringstream rows(ReadFileBytes(In(L"watch\\watch.csv")));
+    std::string row;
+    std::getline(rows, row);
+    while (std::getline(rows, row)) {
+      std::istringstream fields(row);
+      std::string field;
+      for (int i = 0; i < 5; ++i) std::getline(fields, field, ',');
+      associated.push_back(field == "1");
+    }
+    ASSERT_GE(associated.size(), 8u);
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < associated.size(); ++i) {
+      const bool afterDown = (i >= 1 && !associated[i - 1]) || (i >= 2 && !associated[i - 2]);
+      expected += c.everyTick || i == 0 || afterDown ? 1 : 0;
+    }
+    const std::string made = ReadFileBytes(log);
+    const auto count = [&](const std::string& function) {
+      std::size_t n = 0;
+      for (std::size_t at = made.find(function + "\n"); at != std::string::npos;
+           at = made.find(function + "\n", at + 1))
+        ++n;
+      return n;
+    };
+    EXPECT_EQ(count("WifiGetScanList"), expected) << made;
+    EXPECT_EQ(count("GetAssociationStatus"), associated.size()) << "the link's state at every tick";
+    if (!c.everyTick) EXPECT_LT(expected, associated.size()) << "the scenario's link is up most of the time";
+  }
 }
 
 }  // namespace
