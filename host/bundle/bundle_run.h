@@ -52,8 +52,5 @@ struct BundleRun {
 };
 
 std::string SummaryText(const BundleRun& run, const std::filesystem::path& folder);
-// "Zelqo Computers Z14, BIOS 1.07", with what the system does not give left
-// out: "unknown" when it gives none of them.
-std::string MachineText(const MachineIdentity& machine);
 
 }  // namespace ulhost

@@ -72,13 +72,6 @@ std::string RedactionLines(const RedactionNote& note) {
 
 }  // namespace
 
-std::string MachineText(const MachineIdentity& machine) {
-  std::string text = machine.maker;
-  if (!machine.model.empty()) text += (text.empty() ? "" : " ") + machine.model;
-  if (!machine.biosVersion.empty()) text += (text.empty() ? "BIOS " : ", BIOS ") + machine.biosVersion;
-  return text.empty() ? "unknown" : text;
-}
-
 std::string SummaryText(const BundleRun& run, const std::filesystem::path& folder) {
   std::string out = run.failure.empty() ? "Wi-Fi support bundle: complete\n"
                                         : "Wi-Fi support bundle: INCOMPLETE: " + run.failure + "\n";

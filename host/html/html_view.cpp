@@ -9,6 +9,7 @@
 #include "host/facts/installed_products.h"
 #include "host/html/html_adapter_card.h"
 #include "host/html/html_parts.h"
+#include "host/machine/machine_identity.h"
 #include "wifi_version.h"
 
 namespace ulhost {

@@ -19,6 +19,15 @@ struct MachineIdentity {
   std::string timeZone;  // the zone's key name, "W. Europe Standard Time"
 };
 
+// "Zelqo Computers Z14, BIOS 1.07", with what the system does not give left
+// out: "unknown" when it gives none of them.
+inline std::string MachineText(const MachineIdentity& machine) {
+  std::string text = machine.maker;
+  if (!machine.model.empty()) text += (text.empty() ? "" : " ") + machine.model;
+  if (!machine.biosVersion.empty()) text += (text.empty() ? "BIOS " : ", BIOS ") + machine.biosVersion;
+  return text.empty() ? "unknown" : text;
+}
+
 // A library loaded by path, and the version its resource gives.
 struct FileIdentity {
   std::u16string path;      // empty when it is not known
