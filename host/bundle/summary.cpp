@@ -26,6 +26,10 @@ std::string FindingLines(const std::vector<Finding>& findings) {
     out += "  [" + std::string(SeverityName(finding.severity)) + "] " +
            (finding.adapter ? wifi::Utf16ToUtf8(finding.adapterTitle) + ": " : std::string()) +
            std::string(finding.message) + "\n      evidence: " + finding.evidence + "\n";
+    for (const Consequence& consequence : finding.consequences) {
+      out += "      and so: " + std::string(consequence.message) + " (" + consequence.evidence + ")\n";
+    }
+    if (!finding.next.empty()) out += "      check next: " + std::string(finding.next) + "\n";
   }
   return out;
 }

@@ -37,7 +37,8 @@ std::optional<ConnectedNetwork> Connected(const XmlElement& adapter, const LinkF
     }
   }
   if (best == nullptr) return std::nullopt;
-  return ConnectedNetwork{best->ChildText(u"BSSID"), Integer(best->ChildText(u"Channel")), bestRssi};
+  return ConnectedNetwork{best->ChildText(u"BSSID"), Integer(best->ChildText(u"Channel")), bestRssi,
+                          Integer(best->ChildText(u"Band"))};
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct ConnectedNetwork {
   std::u16string bssid;
   std::optional<long long> channel;
   std::optional<long long> rssi;  // the scan entry's
+  std::optional<long long> band;  // the adapter library's code, never interpreted
 };
 
 struct LinkFacts {

@@ -56,6 +56,7 @@ struct AdapterRule {
   std::string_view name;
   Severity severity;
   std::string_view message;
+  std::string_view next;
   std::function<Evidence(const AdapterSubject&)> condition;
 };
 
@@ -63,11 +64,13 @@ struct BundleRule {
   std::string_view name;
   Severity severity;
   std::string_view message;
+  std::string_view next;
   std::function<Evidence(const BundleEvidence&)> condition;
 };
 
 const AdapterRule kAdapterRules[] = {
     {"radio-off", Severity::Serious, "The radio is off: the adapter cannot see or join any network.",
+     "Check the radio switch or key and airplane mode, then the adapter's power settings in the device manager.",
      [](const AdapterSubject& s) -> Evidence {
        std::string evidence;
        if (s.scan.outcome == ScanOutcome::RadioOff) evidence = "the scan list says RadioIsOff";
@@ -75,17 +78,20 @@ const AdapterRule kAdapterRules[] = {
        return evidence.empty() ? Evidence() : evidence;
      }},
     {"not-associated", Severity::Serious, "Not associated with any network, although networks are in range.",
+     "Check the profile's network name and key, and whether the access point admits this adapter (MAC filter, client limit).",
      [](const AdapterSubject& s) -> Evidence {
        if (s.link.associated != false || s.scan.networks.empty()) return std::nullopt;
        return "AssociationStatus 0; " + std::to_string(s.scan.networks.size()) + " networks in the scan list";
      }},
     {"very-weak-signal", Severity::Serious, "The signal is very weak (below -85 dBm): expect drops and slow transfers.",
+     "Move nearer the access point or check its antennas; the networks in range show whether another access point of the network is stronger.",
      [](const AdapterSubject& s) -> Evidence {
        const auto rssi = s.link.signal.rssi;
        if (!rssi || *rssi >= kVeryWeakDbm) return std::nullopt;
        return "SignalParams RSSI " + DbmText(*rssi);
      }},
     {"weak-signal", Severity::Warning, "The signal is weak (below -75 dBm).",
+     "Check the distance to the access point and what stands between; the networks in range show whether another access point is stronger.",
      [](const AdapterSubject& s) -> Evidence {
        const auto rssi = s.link.signal.rssi;
        if (!rssi || *rssi >= kWeakDbm || *rssi < kVeryWeakDbm) return std::nullopt;
@@ -93,6 +99,7 @@ const AdapterRule kAdapterRules[] = {
      }},
     {"crowded-channel", Severity::Warning,
      "The connected 2.4 GHz channel is crowded: three or more other networks on it or on overlapping channels.",
+     "Move the access point to the least used of channels 1, 6 and 11, or to 5 GHz.",
      [](const AdapterSubject& s) -> Evidence {
        if (!s.link.network || !s.link.network->channel || !Is24GHz(*s.link.network->channel)) return std::nullopt;
        const long long channel = *s.link.network->channel;
@@ -115,18 +122,21 @@ const AdapterRule kAdapterRules[] = {
               std::to_string(std::min(14LL, channel + kOverlapChannels));
      }},
     {"many-tx-retries", Severity::Warning, "Many transmissions are retried (above 20 %): interference or a weak link.",
+     "Look for interference on the channel (the networks in range) and at the signal strength.",
      [](const AdapterSubject& s) -> Evidence {
        const auto retries = s.link.signal.txRetriesPercent;
        if (!retries || *retries <= kHighTxRetriesPercent) return std::nullopt;
        return "SignalParams PctTxRetries " + std::to_string(*retries) + " %";
      }},
     {"many-missed-beacons", Severity::Warning, "Many beacons of the access point are missed (above 10 %).",
+     "Check the signal strength and the access point's load.",
      [](const AdapterSubject& s) -> Evidence {
        const auto missed = s.link.signal.missedBeaconsPercent;
        if (!missed || *missed <= kMaxMissedBeaconsPercent) return std::nullopt;
        return "SignalParams PctMissedBeacons " + std::to_string(*missed) + " %";
      }},
     {"section-call-failed", Severity::Warning, "A call of the adapter library failed: its section holds no facts.",
+     "Check that the adapter library's version matches the driver's; the errors name each call that failed.",
      [](const AdapterSubject& s) -> Evidence {
        std::vector<std::u16string> failed;
        FailedSections(s.adapter, u"", failed);
@@ -136,6 +146,7 @@ const AdapterRule kAdapterRules[] = {
        return evidence;
      }},
     {"no-ip-address", Severity::Serious, "The adapter has no IP address.",
+     "Check the DHCP server, or the static address in the adapter's TCP/IP settings.",
      [](const AdapterSubject& s) -> Evidence {
        const XmlElement* tcpip = Tcpip(s);
        if (tcpip == nullptr || !NoAddress(tcpip->ChildText(u"IPAddress"))) return std::nullopt;
@@ -143,12 +154,14 @@ const AdapterRule kAdapterRules[] = {
      }},
     {"no-gateway", Severity::Warning,
      "The adapter has no default gateway: nothing beyond the local network is reachable.",
+     "Check the DHCP server's router option, or the static default gateway.",
      [](const AdapterSubject& s) -> Evidence {
        const XmlElement* tcpip = Tcpip(s);
        if (tcpip == nullptr || !NoAddress(tcpip->ChildText(u"DefaultGateway"))) return std::nullopt;
        return "TCPIPInfo DefaultGateway \"" + U8(tcpip->ChildText(u"DefaultGateway")) + "\"";
      }},
     {"no-dns-server", Severity::Warning, "The adapter has no DNS server: names cannot be resolved.",
+     "Check the DHCP server's DNS option, or the static DNS servers.",
      [](const AdapterSubject& s) -> Evidence {
        const XmlElement* tcpip = Tcpip(s);
        if (tcpip == nullptr || !NoAddress(tcpip->ChildText(u"PrimaryDNS")) ||
@@ -162,11 +175,13 @@ const AdapterRule kAdapterRules[] = {
 
 const BundleRule kBundleRules[] = {
     {"report-ill-formed", Severity::Serious, "The report is not well-formed XML: what it says may be cut short.",
+     "Open report.xml at the place named: a report cut short means the provider stopped while writing it.",
      [](const BundleEvidence& b) -> Evidence {
        if (b.document.root) return std::nullopt;
        return ProblemAndPlace(b.document);
      }},
     {"provider-error", Severity::Serious, "The provider met errors while it was set up.",
+     "Check that SolviApi.dll and MSI.dll can be loaded by the provider, as the errors name them.",
      [](const BundleEvidence& b) -> Evidence {
        std::string evidence;
        if (b.document.root) {
@@ -182,6 +197,7 @@ const BundleRule kBundleRules[] = {
      }},
     {"install-dir-missing", Severity::Warning,
      "the wireless software's installation folder is not set: InstallDir missing",
+     "Check InstallDir under HKEY_LOCAL_MACHINE\\SOFTWARE\\Zelqo\\Wireless, or reinstall the wireless software.",
      [](const BundleEvidence& b) -> Evidence {
        std::string logs;
        for (const BundleFile& file : b.files) {
@@ -192,6 +208,7 @@ const BundleRule kBundleRules[] = {
        return "the report names " + logs + " under \"" + U8(kInstallDirNotFound) + "\" in place of the folder";
      }},
     {"files-missing", Severity::Warning, "Files the report names are not in the bundle.",
+     "Check the paths named: the wireless software may not write those logs on this machine.",
      [](const BundleEvidence& b) -> Evidence {
        std::string evidence;
        for (const BundleFile& file : b.files) {
@@ -202,6 +219,25 @@ const BundleRule kBundleRules[] = {
      }},
 };
 
+// A radio that is off explains what follows from it on that adapter: no
+// network, no address, no gateway, no DNS server, the link calls that fail.
+// Those stand under it as its consequences, not beside it as causes.
+void GroupByCause(std::vector<Finding>& findings) {
+  static constexpr std::string_view kFollowFromRadioOff[] = {"not-associated", "no-ip-address", "no-gateway",
+                                                             "no-dns-server", "section-call-failed"};
+  for (Finding& cause : findings) {
+    if (cause.rule != "radio-off") continue;
+    for (Finding& other : findings) {
+      if (other.adapter == cause.adapter && std::find(std::begin(kFollowFromRadioOff), std::end(kFollowFromRadioOff),
+                                                      other.rule) != std::end(kFollowFromRadioOff)) {
+        cause.consequences.push_back({other.rule, other.message, other.evidence});
+        other.rule = {};
+      }
+    }
+  }
+  std::erase_if(findings, [](const Finding& finding) { return finding.rule.empty(); });
+}
+
 }  // namespace
 
 std::string_view SeverityName(Severity severity) { return severity == Severity::Serious ? "serious" : "warning"; }
@@ -210,7 +246,8 @@ std::vector<Finding> FindFindings(const BundleEvidence& bundle) {
   std::vector<Finding> findings;
   for (const BundleRule& rule : kBundleRules) {
     if (Evidence evidence = rule.condition(bundle)) {
-      findings.push_back({rule.name, rule.severity, rule.message, std::move(*evidence), std::nullopt, {}});
+      findings.push_back(
+          {rule.name, rule.severity, rule.message, std::move(*evidence), std::nullopt, {}, rule.next, {}});
     }
   }
   if (bundle.document.root) {
@@ -219,13 +256,20 @@ std::vector<Finding> FindFindings(const BundleEvidence& bundle) {
       const AdapterSubject subject{*adapter, ReadLinkFacts(*adapter), ReadScanNetworks(*adapter)};
       for (const AdapterRule& rule : kAdapterRules) {
         if (Evidence evidence = rule.condition(subject)) {
-          findings.push_back({rule.name, rule.severity, rule.message, std::move(*evidence), index,
-                              AdapterTitle(*adapter, index)});
+          findings.push_back({rule.name,
+                              rule.severity,
+                              rule.message,
+                              std::move(*evidence),
+                              index,
+                              AdapterTitle(*adapter, index),
+                              rule.next,
+                              {}});
         }
       }
       ++index;
     }
   }
+  GroupByCause(findings);
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
   return findings;

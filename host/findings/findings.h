@@ -14,6 +14,13 @@ namespace ulhost {
 
 enum class Severity { Serious, Warning };
 
+// What a finding's cause explains besides: a rule that fired because of it.
+struct Consequence {
+  std::string_view rule;
+  std::string_view message;
+  std::string evidence;
+};
+
 struct Finding {
   std::string_view rule;  // the rule's name, for machines: "very-weak-signal"
   Severity severity;
@@ -21,6 +28,8 @@ struct Finding {
   std::string evidence;                // the facts it stands on, as the report has them
   std::optional<std::size_t> adapter;  // counted from 0; none for the bundle as a whole
   std::u16string adapterTitle;
+  std::string_view next;                  // what to check next, in one line
+  std::vector<Consequence> consequences;  // the findings it explains, folded under it
 };
 
 struct BundleEvidence {

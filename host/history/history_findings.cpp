@@ -73,7 +73,8 @@ std::string Offset(int minutes) {
 
 Finding AdapterFinding(std::string_view rule, Severity severity, std::string_view message, std::string evidence,
                        const AdapterHistory& adapter) {
-  return {rule, severity, message, std::move(evidence), adapter.index, wifi::DecodeUtf8(adapter.title).value_or(u"")};
+  return {rule, severity, message, std::move(evidence), adapter.index, wifi::DecodeUtf8(adapter.title).value_or(u""),
+          {},   {}};
 }
 
 void Disconnects(const History& history, const AdapterHistory& adapter, const LinkTimeline& timeline,
@@ -198,6 +199,8 @@ void Gaps(const History& history, std::vector<Finding>& out) {
                      "; the longest " + Length(longest) + " from " + Minute(longestGap->from) + " (" +
                      GapKindName(longestGap->kind) + ")",
                  std::nullopt,
+                 {},
+                 {},
                  {}});
 }
 

@@ -5,7 +5,11 @@
 #include <set>
 #include <vector>
 
+#include "base/decimal_text.h"
+#include "base/utf8_text.h"
+#include "host/common/markup.h"
 #include "host/facts/adapter_fields.h"
+#include "host/facts/link_facts.h"
 #include "host/facts/scan_networks.h"
 #include "host/html/html_charts.h"
 #include "host/html/html_parts.h"
@@ -14,18 +18,76 @@
 namespace ulhost::html {
 namespace {
 
-// Switches read "yes" or "no"; other values as the report has them.
+// The unit of a figure, by its report.json key; figures not named here
+// have none.
+std::u16string_view UnitOf(std::string_view key) {
+  if (key == "rssi") return u" dBm";
+  if (key == "quality" || key.ends_with("Percent")) return u" %";
+  return u"";
+}
+
+// Numbers whose meaning is the adapter library's: shown as they come, and
+// said to be codes.
+bool IsCode(std::string_view key) {
+  return key == "cardType" || key == "addressingMode" || key == "authMode" || key == "encMode";
+}
+
+// Switches read "yes" or "no"; figures with their unit; codes as codes;
+// other values as the report has them.
 Fields Labelled(const FieldValues& values) {
   Fields fields;
   for (const FieldValue& value : values) {
     const auto on = value.spec->kind == FieldKind::Switch ? value.on() : std::nullopt;
-    fields.push_back({std::string(value.spec->label), on ? (*on ? u"yes" : u"no") : value.text});
+    std::u16string text = on ? (*on ? u"yes" : u"no") : value.text;
+    if (!on && !text.empty() && value.number()) text += UnitOf(value.spec->key);
+    std::string label(value.spec->label);
+    if (label.ends_with(" %")) label.resize(label.size() - 2);
+    if (IsCode(value.spec->key) && !text.empty()) text += u" (code)";
+    fields.push_back({label, text});
   }
   return fields;
 }
 
+// The provider writes the instance GUID as its parts in decimal and its last
+// eight bytes in hex ("1049-16-17-8190a2b3c4d5e6f7-"); people know it as
+// {00000419-0010-0011-8190-A2B3C4D5E6F7}.
+std::u16string InstanceGuid(std::u16string_view raw) {
+  std::vector<std::u16string_view> parts;
+  for (std::size_t at = 0; at <= raw.size();) {
+    const std::size_t dash = std::min(raw.find(u'-', at), raw.size());
+    parts.push_back(raw.substr(at, dash - at));
+    at = dash + 1;
+  }
+  if (parts.size() != 5 || !parts[4].empty() || parts[3].size() != 16) return {};
+  const auto hex = [](unsigned long long value, int digits) {
+    std::u16string text(static_cast<std::size_t>(digits), u'0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+      text[static_cast<std::size_t>(i)] = u"0123456789ABCDEF"[value & 15];
+    return text;
+  };
+  const unsigned long long limits[] = {0xFFFFFFFFull, 0xFFFF, 0xFFFF};
+  std::u16string out = u"{";
+  for (int i = 0; i < 3; ++i) {
+    const auto value = Integer(parts[static_cast<std::size_t>(i)]);
+    if (!value || *value < 0 || static_cast<unsigned long long>(*value) > limits[i]) return {};
+    out += hex(static_cast<unsigned long long>(*value), i == 0 ? 8 : 4) + u"-";
+  }
+  for (const char16_t c : parts[3]) {
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return {};
+  }
+  std::u16string tail(parts[3]);
+  for (char16_t& c : tail) c = c >= u'a' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+  return out + tail.substr(0, 4) + u"-" + tail.substr(4) + u"}";
+}
+
 void IdentityPanel(std::string& out, const XmlElement& adapter) {
-  Panel(out, "Identity", Labelled(IdentityFields(adapter)));
+  Fields fields = Labelled(IdentityFields(adapter));
+  for (auto& [label, value] : fields) {
+    if (label != "Instance ID" || value.empty()) continue;
+    const std::u16string guid = InstanceGuid(value);
+    if (!guid.empty()) value = guid + u" (as the report writes it: " + value + u")";
+  }
+  Panel(out, "Identity", fields);
 }
 
 // The builds for 802.11a, b and g are usually one; then it is said once.
@@ -71,12 +133,21 @@ void ConnectionPanel(std::string& out, const XmlElement& adapter) {
   if (HasError(signal)) out += Badge(false, "No signal readings");
   out += "</p>";
   Fields fields;
+  // The access point of the link, from the scan list.
+  if (const auto network = ReadLinkFacts(adapter).network) {
+    fields.push_back({"Access point", network->bssid});
+    if (network->channel) fields.push_back({"Channel", wifi::SignedDecimal(*network->channel)});
+    if (network->band) fields.push_back({"Band", wifi::SignedDecimal(*network->band) + u" (code)"});
+    if (network->rssi) fields.push_back({"RSSI in the scan", wifi::SignedDecimal(*network->rssi) + u" dBm"});
+  }
   if (connection != nullptr) fields.push_back({"802.1X state", connection->ChildText(u"State802_1x")});
   if (signal != nullptr) {
     const Fields figures = Labelled(SignalFields(adapter));
     fields.insert(fields.end(), figures.begin(), figures.end());
   }
-  if (power != nullptr) fields.push_back({"Power-save mode", power->ChildText(u"PowerSaveMode")});
+  if (power != nullptr && !power->ChildText(u"PowerSaveMode").empty()) {
+    fields.push_back({"Power-save mode", power->ChildText(u"PowerSaveMode") + u" (code)"});
+  }
   DefinitionList(out, fields);
   out += "</div>";
 }
@@ -111,7 +182,7 @@ std::string Code(const std::optional<long long>& value) { return value ? Number(
 
 std::string Security(const ScanNetwork& network) {
   if (network.encrypted && *network.encrypted == 0) return "Open";
-  return "Encrypted (auth " + Code(network.authentication) + ", cipher " + Code(network.encryption) + ")";
+  return "Encrypted (auth code " + Code(network.authentication) + ", cipher code " + Code(network.encryption) + ")";
 }
 
 void ScanSection(std::string& out, const XmlElement& adapter) {
@@ -135,18 +206,28 @@ void ScanSection(std::string& out, const XmlElement& adapter) {
     out += "<p class=\"hidden\">No networks seen.</p>";
     return;
   }
+  // The network the adapter is connected to, as every part of ulhost
+  // finds it.
+  const auto connected = ReadLinkFacts(adapter).network;
+  bool marked = false;
   out +=
-      "<table class=\"scan\"><thead><tr><th>SSID</th><th>BSSID</th><th>Signal</th><th class=\"num\">dBm</th>"
-      "<th class=\"num\">Channel</th><th>Security</th></tr></thead><tbody>";
+      "<div class=\"scroll\"><table class=\"scan\"><thead><tr><th>SSID</th><th>BSSID</th><th>Signal</th>"
+      "<th class=\"num\">RSSI (dBm)</th><th class=\"num\">Channel</th><th class=\"num\">Band (code)</th>"
+      "<th>Security</th></tr></thead><tbody>";
   std::map<long long, int> perChannel;
   for (const ScanNetwork& network : networks) {
     if (network.channel) ++perChannel[*network.channel];
-    out += "<tr class=\"network\">" + SsidCell(network.ssid) + "<td class=\"mono\">" + H(network.bssid) + "</td><td>" +
-           SignalBar(network.rssi) + "</td><td class=\"num rssi\">" + (network.rssi ? Number(*network.rssi) : "") +
-           "</td><td class=\"num\">" + (network.channel ? Number(*network.channel) : "") + "</td><td>" +
-           Security(network) + "</td></tr>";
+    const bool isConnected =
+        !marked && connected && network.bssid == connected->bssid && network.channel == connected->channel;
+    marked = marked || isConnected;
+    out += std::string("<tr class=\"network") + (isConnected ? " connected\"" : "\"") + ">" + SsidCell(network.ssid) +
+           "<td class=\"mono bssid\">" + H(network.bssid) +
+           (isConnected ? " " + Badge(true, "connected") : std::string()) + "</td><td>" + SignalBar(network.rssi) +
+           "</td><td class=\"num rssi\">" + (network.rssi ? Number(*network.rssi) : "") + "</td><td class=\"num\">" +
+           (network.channel ? Number(*network.channel) : "") + "</td><td class=\"num\">" +
+           (network.band ? Number(*network.band) : "") + "</td><td>" + Security(network) + "</td></tr>";
   }
-  out += "</tbody></table><div class=\"charts\">";
+  out += "</tbody></table></div><div class=\"charts\">";
   ChannelCharts(out, perChannel);
   out += "</div>";
 }
@@ -195,6 +276,45 @@ void FeatureChips(std::string& out, const XmlElement& adapter) {
   out += "</p></div>";
 }
 
+// Every other section of the adapter, so that nothing the report holds is
+// missing from the page: its values as the adapter library gives them.
+void OtherSections(std::string& out, const XmlElement& adapter) {
+  static constexpr std::u16string_view kShown[] = {
+      u"AdapterInfo",        u"ConnectionInformation",
+      u"SignalParams",       u"PowerSaveInfo",
+      u"CurrentProfile",     u"ScanList",
+      u"TCPIPInfo",          u"TCPIPBound",
+      u"AssocStats",         u"CCXv2",
+      u"TxRxStats",          u"AdapterFeatures",
+      u"UL_ERROR",           u"AdapterName",
+      u"AdapterDescription",
+  };
+  std::string panels;
+  for (const XmlElement& section : adapter.children) {
+    if (section.children.empty() || std::find(std::begin(kShown), std::end(kShown), section.name) != std::end(kShown)) {
+      continue;
+    }
+    Fields fields;
+    for (const XmlElement& value : section.children) {
+      if (value.name == u"UL_ERROR") {
+        fields.push_back({"Call", value.text.empty() ? u"failed" : value.text});
+      } else {
+        fields.push_back({wifi::Utf16ToUtf8(value.name), value.text});
+      }
+    }
+    const std::string title = wifi::Utf16ToUtf8(section.name);
+    panels += "<div class=\"panel section\" data-section=\"" + EscapeHtml(std::string_view(title)) + "\"><h3>" +
+              EscapeHtml(std::string_view(title)) + "</h3>";
+    DefinitionList(panels, fields);
+    panels += "</div>";
+  }
+  if (panels.empty()) return;
+  out +=
+      "<h3>More sections</h3><p class=\"sub\">As the adapter library gives them: numbers are its codes.</p>"
+      "<div class=\"grid\">" +
+      panels + "</div>";
+}
+
 }  // namespace
 
 void AdapterCard(std::string& out, const XmlElement& adapter, std::size_t index) {
@@ -215,6 +335,7 @@ void AdapterCard(std::string& out, const XmlElement& adapter, std::size_t index)
   out += "</div>";
   RateChart(out, adapter);
   FeatureChips(out, adapter);
+  OtherSections(out, adapter);
   out += "</article>";
 }
 

@@ -52,10 +52,12 @@ background:#e8ecf3;color:var(--ink)}
 .banner.bad{background:#fbe1df;border:1px solid #efb4ae;color:#7d2019}
 .banner.warn{background:#fff3d6;border:1px solid #f0d48c;color:#6b4a00}
 .findings ul{list-style:none;padding:0;margin:0}.findings li{margin:6px 0}.findings .where{font-weight:600}
-.findings .evidence{color:var(--muted);margin:2px 0 0 4px}.badge.warn{background:#fff3d6;color:#6b4a00}
+.findings .evidence{color:var(--muted);margin:2px 0 0 4px}
+.findings ul.consequences{margin:2px 0 0 18px;list-style:disc;padding-left:14px}.findings ul.consequences li{margin:1px 0}
+.findings .next{margin:2px 0 0 4px;font-style:italic}.badge.warn{background:#fff3d6;color:#6b4a00}
 .errors{background:#fff6f5;border-color:#efb4ae}
 .errors li{margin:3px 0}.errors .where{font-weight:600}
-table{border-collapse:collapse;width:100%}
+table{border-collapse:collapse;width:100%}.scroll{overflow-x:auto;max-width:100%}
 th,td{text-align:left;padding:5px 8px;border-bottom:1px solid var(--line);vertical-align:middle}
 th{font-size:12px;color:var(--muted);font-weight:600;text-transform:uppercase;letter-spacing:.4px}
 tbody tr:nth-child(even){background:#fafbfc}
@@ -93,11 +95,27 @@ std::string LinkPath(std::u16string_view name) {
   return out;
 }
 
+// The installer's own forms beside a reading of them: InstallDate is
+// YYYYMMDD, Version a number of major << 24, minor << 16 and build.
+std::u16string Readable(std::u16string_view name, const std::u16string& value) {
+  const auto number = Integer(value);
+  if (name == u"InstallDate" && value.size() == 8 && number) {
+    return value.substr(0, 4) + u"-" + value.substr(4, 2) + u"-" + value.substr(6, 2) + u" (" + value + u")";
+  }
+  if (name == u"Version" && number && *number >= 0 && *number <= 0xFFFFFFFFLL) {
+    const auto version = static_cast<unsigned long long>(*number);
+    return wifi::Utf8ToUtf16(std::to_string(version >> 24) + "." + std::to_string((version >> 16) & 0xFF) + "." +
+                             std::to_string(version & 0xFFFF)) +
+           u" (" + value + u")";
+  }
+  return value;
+}
+
 void ProductPanels(std::string& out, const std::vector<ProductProperties>& products) {
   for (const ProductProperties& product : products) {
     if (product.empty()) continue;
     Fields fields;
-    for (const auto& [name, value] : product) fields.push_back({wifi::Utf16ToUtf8(name), value});
+    for (const auto& [name, value] : product) fields.push_back({wifi::Utf16ToUtf8(name), Readable(name, value)});
     out += "<div class=\"panel\">";
     DefinitionList(out, fields);
     out += "</div>";
@@ -140,7 +158,7 @@ void FilesCard(std::string& out, const std::vector<BundleFile>& files) {
     return;
   }
   out +=
-      "<table class=\"files\"><thead><tr><th>Original path</th><th>In the bundle</th><th class=\"num\">Size</th>"
+      "<div class=\"scroll\"><table class=\"files\"><thead><tr><th>Original path</th><th>In the bundle</th><th class=\"num\">Size</th>"
       "<th>Note</th></tr></thead><tbody>";
   for (const BundleFile& file : files) {
     out += "<tr><td class=\"mono\">" + H(file.original) + "</td><td class=\"mono\">";
@@ -155,7 +173,7 @@ void FilesCard(std::string& out, const std::vector<BundleFile>& files) {
     out += EscapeHtml(std::string_view(file.problem == "missing" ? std::string() : file.problem));
     out += "</td></tr>";
   }
-  out += "</tbody></table></section>";
+  out += "</tbody></table></div></section>";
 }
 
 std::string Known(const std::string& text) { return text.empty() ? "unknown" : EscapeHtml(std::string_view(text)); }
@@ -205,7 +223,17 @@ void FindingsCard(std::string& out, const std::vector<Finding>& findings) {
            "</span> ";
     if (finding.adapter) out += "<span class=\"where\">" + H(finding.adapterTitle) + ":</span> ";
     out += EscapeHtml(finding.message) + "<div class=\"evidence mono\">" +
-           EscapeHtml(std::string_view(finding.evidence)) + "</div></li>";
+           EscapeHtml(std::string_view(finding.evidence)) + "</div>";
+    if (!finding.consequences.empty()) {
+      out += "<ul class=\"consequences\">";
+      for (const Consequence& consequence : finding.consequences) {
+        out += "<li data-rule=\"" + std::string(consequence.rule) + "\">and so: " + EscapeHtml(consequence.message) +
+               " <span class=\"evidence mono\">" + EscapeHtml(std::string_view(consequence.evidence)) + "</span></li>";
+      }
+      out += "</ul>";
+    }
+    if (!finding.next.empty()) out += "<div class=\"next\">Check next: " + EscapeHtml(finding.next) + "</div>";
+    out += "</li>";
   }
   out += "</ul></section>";
 }

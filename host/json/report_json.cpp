@@ -203,11 +203,18 @@ json Files(const std::vector<BundleFile>& files) {
 json Findings(const std::vector<Finding>& findings) {
   json list = json::array();
   for (const Finding& finding : findings) {
+    json consequences = json::array();
+    for (const Consequence& consequence : finding.consequences) {
+      consequences.push_back(
+          {{"rule", consequence.rule}, {"message", consequence.message}, {"evidence", consequence.evidence}});
+    }
     list.push_back({{"rule", finding.rule},
                     {"severity", SeverityName(finding.severity)},
                     {"adapterIndex", finding.adapter ? json(*finding.adapter + 1) : json(nullptr)},
                     {"message", finding.message},
-                    {"evidence", finding.evidence}});
+                    {"evidence", finding.evidence},
+                    {"next", finding.next.empty() ? json(nullptr) : json(finding.next)},
+                    {"consequences", consequences}});
   }
   return list;
 }

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
-#include <objbase.h>
+#include <bcrypt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "base/utf8_text.h"
+#include "platform/win32/win32_handles.h"
 
 namespace ulhost {
 namespace {
@@ -27,6 +29,27 @@ std::string BiosText(const wchar_t* name) {
 }
 
 using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+
+// The version resource read as data, with kernel32 alone: its fixed part
+// begins with the signature 0xFEEF04BD, on a 32-bit boundary.
+std::string FixedFileVersion(const std::filesystem::path& path) {
+  const wifi::platform::win32::UniqueModule module(
+      LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  if (!module) return {};
+  const HRSRC found = FindResourceW(module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
+  const HGLOBAL loaded = found ? LoadResource(module.get(), found) : nullptr;
+  const auto* data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+  const DWORD size = found ? SizeofResource(module.get(), found) : 0;
+  if (data == nullptr) return {};
+  for (DWORD at = 0; at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
+    VS_FIXEDFILEINFO fixed;
+    std::memcpy(&fixed, data + at, sizeof fixed);
+    if (fixed.dwSignature != VS_FFI_SIGNATURE) continue;
+    return std::to_string(HIWORD(fixed.dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed.dwFileVersionMS)) + "." +
+           std::to_string(HIWORD(fixed.dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed.dwFileVersionLS));
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -50,23 +73,7 @@ MachineIdentity ProbeMachine() {
   return machine;
 }
 
-FileIdentity IdentifyFile(const std::filesystem::path& path) {
-  FileIdentity file{path.u16string(), {}};
-  DWORD ignored = 0;
-  std::vector<BYTE> block(GetFileVersionInfoSizeW(path.c_str(), &ignored));
-  if (block.empty() || !GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data())) {
-    return file;
-  }
-  void* value = nullptr;
-  UINT size = 0;
-  if (VerQueryValueW(block.data(), L"\\", &value, &size) && size >= sizeof(VS_FIXEDFILEINFO)) {
-    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-    file.fileVersion =
-        std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
-        std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
-  }
-  return file;
-}
+FileIdentity IdentifyFile(const std::filesystem::path& path) { return {path.u16string(), FixedFileVersion(path)}; }
 
 FileIdentity IdentifyLoadedModule(std::u16string_view name) {
   const std::wstring wide(name.begin(), name.end());
@@ -82,12 +89,18 @@ FileIdentity IdentifyLoadedModule(std::u16string_view name) {
 }
 
 std::string NewBundleId() {
-  GUID guid{};
-  if (FAILED(CoCreateGuid(&guid))) return {};
-  char text[40];
-  std::snprintf(text, sizeof text, "%08lx-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
-                guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+  // A random UUID (version 4) from the system's generator.
+  unsigned char bytes[16];
+  if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) return {};
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+  std::string text;
+  char digits[3];
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
+    text += digits;
+  }
   return text;
 }
 

@@ -36,6 +36,34 @@ page="file://$WORK/bundle/report.html"
 "${browser[@]}" --user-data-dir="$WORK/profile-dom" --dump-dom "$page" >"$WORK/dom.html" 2>"$WORK/chromium.log"
 "${browser[@]}" --user-data-dir="$WORK/profile-shot" --screenshot="$WORK/report.png" "$page" >>"$WORK/chromium.log" 2>&1
 python3 "$HERE/check_rendering.py" "$HERE/browser_scenario.json" "$WORK/dom.html" "$WORK/report.png"
+
+# At 800 px wide the page must not scroll sideways: a page of the work
+# folder measures it in a frame of that width, and the narrow screenshot is
+# kept beside the wide one.
+cat >"$WORK/measure.html" <<'PAGE'
+<!DOCTYPE html><html><body><iframe id="frame" src="bundle/report.html" style="width:800px;height:900px;border:0"></iframe>
+<p id="width">not measured</p><script>
+document.getElementById("frame").addEventListener("load", function () {
+  var page = this.contentDocument.documentElement;
+  document.getElementById("width").textContent = page.scrollWidth + " " + page.clientWidth;
+});
+</script></body></html>
+PAGE
+"${browser[@]}" --user-data-dir="$WORK/profile-measure" --allow-file-access-from-files --virtual-time-budget=10000 \
+  --dump-dom "file://$WORK/measure.html" >"$WORK/measure-dom.html" 2>>"$WORK/chromium.log"
+python3 - "$WORK/measure-dom.html" <<'CHECK'
+import re, sys
+found = re.search(r'<p id="width">(\d+) (\d+)</p>', open(sys.argv[1], encoding="utf-8").read())
+if not found:
+    sys.exit("FAIL: the page's width at 800 px was not measured")
+wide, shown = int(found.group(1)), int(found.group(2))
+if wide > shown:
+    sys.exit(f"FAIL: at 800 px the page is {wide} px wide and scrolls sideways")
+print(f"at 800 px: {wide} of {shown} px, no sideways scroll")
+CHECK
+narrow=("${browser[@]/--window-size=1280,1800/--window-size=800,1800}")
+"${narrow[@]}" --user-data-dir="$WORK/profile-narrow" --screenshot="$WORK/report-narrow.png" "$page" >>"$WORK/chromium.log" 2>&1
+echo "screenshot: $WORK/report-narrow.png"
 python3 "$HERE/check_report_json.py" "$HERE/browser_scenario.json" "$WORK/bundle"
 python3 "$HERE/check_archive.py" "$WORK/bundle" "$WORK/bundle.zip"
 echo "screenshot: $WORK/report.png"

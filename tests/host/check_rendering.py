@@ -19,6 +19,7 @@ class Dom(HTMLParser):
         self._text = ""
         self.cards = []  # id or class of each card in page order
         self.findings = []  # (rule, where) of each finding
+        self.connected = []  # per scan table, the BSSIDs of the rows marked connected
 
     def handle_starttag(self, tag, attrs):
         self.tags.append(tag)
@@ -33,6 +34,11 @@ class Dom(HTMLParser):
             self._capture, self._text = "where", ""
         if tag == "table" and "scan" in classes:
             self.tables.append([])
+            self.connected.append([])
+        if tag == "tr" and "connected" in classes:
+            self._connected_row = True
+        if tag == "td" and "bssid" in classes and getattr(self, "_connected_row", False):
+            self._capture, self._text = "bssid", ""
         if tag == "h2" and "adapter-name" in classes:
             self._capture, self._text = "adapter", ""
         if tag == "td" and "ssid" in classes:
@@ -44,6 +50,10 @@ class Dom(HTMLParser):
             self._capture = None
         if self._capture == "where" and tag == "span":
             self.findings[-1][1] = self._text.rstrip(":")
+            self._capture = None
+        if self._capture == "bssid" and tag == "td":
+            self.connected[-1].append(self._text.split()[0] if self._text.split() else "")
+            self._connected_row = False
             self._capture = None
         if self._capture == "ssid" and tag == "td":
             self.tables[-1].append(self._text)
@@ -127,6 +137,14 @@ def main(scenario_path, dom_path, png_path):
     expected = [n["SSID"] or "(hidden network)" for n in strongest_first]
     if not dom.tables or dom.tables[0] != expected:
         failures.append(f"networks {dom.tables[:1]}, expected in signal order {expected}")
+
+    # The connected network is marked: of the profile's network, the entry
+    # nearest the adapter's RSSI, or without one (its signal call fails
+    # here) the strongest.
+    profile = scenario["adapters"][0]["functions"]["WifiGetCurrentProfile"]["SSID"]
+    ours = [n for n in strongest_first if n["SSID"] == profile]
+    if not dom.connected or dom.connected[0] != [ours[0]["BSSID"]]:
+        failures.append(f"connected rows {dom.connected[:1]}, expected {ours[0]['BSSID']} marked alone")
 
     # Findings open the page; the second adapter's radio is off.
     if not dom.cards or dom.cards[0] != "findings":

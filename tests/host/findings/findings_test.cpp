@@ -209,6 +209,28 @@ TEST(Findings, BundleRulesFireOnTheReportAndItsFiles) {
   EXPECT_FALSE(Named(Findings(Adapter().Xml()), "report-ill-formed"));
 }
 
+// One cause with its consequences: a radio that is off explains the missing
+// address, gateway and DNS server and the failed calls of its own adapter,
+// not another adapter's.
+TEST(Findings, ARadioThatIsOffExplainsWhatFollowsFromIt) {
+  Adapter off, other;
+  off.radio = "0";
+  off.ip = off.gateway = off.dns1 = "";
+  off.extra = "<AssocStats><UL_ERROR></UL_ERROR></AssocStats>";
+  other.ip = "";
+  const std::vector<Finding> findings = Findings(off.Xml() + other.Xml());
+  std::vector<std::string> rules;
+  for (const Finding& finding : findings)
+    rules.push_back(std::string(finding.rule) + "@" + std::to_string(*finding.adapter));
+  EXPECT_EQ(rules, (std::vector<std::string>{"radio-off@0", "no-ip-address@1"}));
+  std::vector<std::string_view> explained;
+  for (const Consequence& consequence : findings[0].consequences) explained.push_back(consequence.rule);
+  EXPECT_EQ(explained,
+            (std::vector<std::string_view>{"section-call-failed", "no-ip-address", "no-gateway", "no-dns-server"}));
+  EXPECT_NE(findings[0].consequences[1].evidence.find("IPAddress"), std::string::npos);
+  for (const Finding& finding : findings) EXPECT_FALSE(finding.next.empty()) << finding.rule << " says what to check";
+}
+
 TEST(Findings, SeriousComeFirstThenByRuleAndAdapter) {
   Adapter weak, off;
   weak.rssi = "-80";
