@@ -122,3 +122,15 @@ SOLVIAPI_SCENARIO="$(windows_path "$ROOT/simulator/watch_scenario.json")" \
   "$RUN" "$DEMO/ulhost.exe" watch --for 3s --every 200ms --scan-every 200ms --out "$(windows_path "$WATCH")"
 echo
 echo "watch.html: $WATCH/watch.html"
+
+# What to try next, by hand, on this prefix.
+cat <<NEXT
+
+Next, by hand, on the demo's prefix (its keys, logs and package stay):
+  cd "$DEMO" && export WINEPREFIX="$WINEPREFIX"
+  "$RUN" ulhost.exe caps
+  "$RUN" ulhost.exe report --all --out mybundle      # then open $DEMO/mybundle/report.html
+  "$RUN" ulhost.exe report --all --redact --zip --out redacted
+  SOLVIAPI_SCENARIO='$(windows_path "$ROOT/simulator/watch_scenario.json")' "$RUN" ulhost.exe watch --for 20s --every 500ms --out mywatch
+  "$RUN" ulhost.exe --help
+NEXT
