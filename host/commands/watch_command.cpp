@@ -9,6 +9,7 @@
 #include "host/commands/link_sections.h"
 #include "host/common/console.h"
 #include "host/common/host_error.h"
+#include "host/machine/machine_probe.h"
 #include "host/session/loaded_provider.h"
 #include "host/session/report_call.h"
 #include "host/watch/live_lines.h"
@@ -88,6 +89,9 @@ int Watch(const Options& options, WatchClock& clock) {
   };
   WatchWindow window{utcAt(Span(0)), loaded.info.displayName.empty() ? loaded.info.name : loaded.info.displayName,
                      options.watch.every, options.watch.length};
+  // FILETIME counts 100 ns from 1601, Unix milliseconds from 1970.
+  window.startedUnixMs = static_cast<std::int64_t>((startUnits - 116'444'736'000'000'000ULL) / 10'000);
+  window.utcOffsetMinutes = Now().utcOffsetMinutes;
   WatchRecorder recorder(folder, window);
   LiveLines lines(Stream::Error, options.watch.length);
 

@@ -3,6 +3,7 @@
 // samples themselves.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,10 @@ struct WatchWindow {
   std::u16string provider;
   Span interval{0};
   Span length{0};
+  // Where the watch's clock starts on the system's, and the machine's
+  // offset from UTC then: the page shows local time.
+  std::int64_t startedUnixMs = 0;
+  int utcOffsetMinutes = 0;
 };
 
 struct WorstMoment {

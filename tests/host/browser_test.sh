@@ -81,3 +81,23 @@ history="file://$WORK/bundle/history.html"
 "${browser[@]}" --user-data-dir="$WORK/profile-history-shot" --screenshot="$WORK/history.png" "$history" >>"$WORK/chromium.log" 2>&1
 python3 "$HERE/check_history_rendering.py" "$WORK/history-dom.html" "$WORK/history.png"
 echo "screenshot: $WORK/history.png"
+
+# A watch of 20 s stopped with Ctrl+C after a dozen samples: its axis must
+# end where it stopped.
+windows_path() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }
+SOLVIAPI_SCENARIO="$(windows_path "$ROOT/simulator/watch_scenario.json")" \
+  "$TREE/wine-run" "$TREE/demo/ulhost.exe" watch --for 20s --every 200ms --scan-every 200ms \
+  --out "$(windows_path "$WORK/stopped")" >"$WORK/stopped.log" 2>&1 &
+pid=$!
+for _ in $(seq 600); do
+  [ "$(wc -l <"$WORK/stopped/watch.csv" 2>/dev/null || echo 0)" -ge 13 ] && break
+  sleep 0.1
+done
+kill -INT "$pid"
+wait "$pid" || { cat "$WORK/stopped.log"; exit 1; }
+stopped="file://$WORK/stopped/watch.html"
+"${browser[@]}" --user-data-dir="$WORK/profile-stopped-dom" --dump-dom "$stopped" >"$WORK/stopped-dom.html" 2>>"$WORK/chromium.log"
+"${browser[@]}" --user-data-dir="$WORK/profile-stopped-shot" --screenshot="$WORK/watch-stopped.png" "$stopped" \
+  >>"$WORK/chromium.log" 2>&1
+python3 "$HERE/check_watch_rendering.py" "$WORK/stopped-dom.html" "$WORK/watch-stopped.png" stopped
+echo "screenshot: $WORK/watch-stopped.png"

@@ -72,6 +72,11 @@ TEST_F(WatchFiles, EverySampleIsOnDiskOnceRecorded) {
   EXPECT_NE(Read(folder_ / "watch.html").find("class=\"rssi\""), std::string::npos);
 
   recorder.Record({1, 0.1, "2026-12-23T10:00:00.100Z"}, Report(u"00:00:00:00:00:02", -64, 2));
+  // A watch killed now still shows its events, and says it is unfinished.
+  const std::string unfinished = Read(folder_ / "watch.html");
+  EXPECT_NE(unfinished.find("id=\"unfinished\""), std::string::npos);
+  EXPECT_NE(unfinished.find("class=\"kind\">roamed</span>"), std::string::npos);
+  EXPECT_EQ(unfinished.find("#unfinished,"), std::string::npos);
   recorder.Record({2, 0.2, "2026-12-23T10:00:00.200Z"}, u"<WiFiProvider><Adapter>");
   const std::string summary = recorder.Finish({3, 0, 0, false}, "2026-12-23T10:00:00.300Z", 0.3);
   EXPECT_NE(summary.find("roamed 1"), std::string::npos) << summary;
@@ -93,7 +98,11 @@ TEST_F(WatchFiles, EverySampleIsOnDiskOnceRecorded) {
   EXPECT_EQ(html.find("=SUM(1,2) <b>"), std::string::npos);
   EXPECT_NE(html.find("=SUM(1,2) &lt;b&gt;"), std::string::npos);
   EXPECT_NE(html.find("class=\"roam-marker\""), std::string::npos);
-  EXPECT_NE(html.find("<td>roamed</td>"), std::string::npos);
+  EXPECT_NE(html.find("class=\"kind\">roamed</span>"), std::string::npos);
+  // Finished, it hides the mark and fits the axis to the 0.1 s recorded
+  // (one interval past the last sample) of the planned second.
+  EXPECT_NE(html.find("#unfinished,"), std::string::npos);
+  EXPECT_NE(html.find("data-seconds=\"0.2\" data-planned=\"1.0\""), std::string::npos);
   EXPECT_TRUE(html.ends_with("</html>\n"));
   EXPECT_FALSE(fs::exists(folder_ / "watch-events.part"));
 }
