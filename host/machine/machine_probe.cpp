@@ -5,10 +5,10 @@
 #include <bcrypt.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "base/utf8_text.h"
+#include "host/common/module_version.h"
 #include "platform/win32/win32_handles.h"
 
 namespace ulhost {
@@ -29,27 +29,6 @@ std::string BiosText(const wchar_t* name) {
 }
 
 using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
-
-// The version resource read as data, with kernel32 alone: its fixed part
-// begins with the signature 0xFEEF04BD, on a 32-bit boundary.
-std::string FixedFileVersion(const std::filesystem::path& path) {
-  const wifi::platform::win32::UniqueModule module(
-      LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-  if (!module) return {};
-  const HRSRC found = FindResourceW(module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));
-  const HGLOBAL loaded = found ? LoadResource(module.get(), found) : nullptr;
-  const auto* data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
-  const DWORD size = found ? SizeofResource(module.get(), found) : 0;
-  if (data == nullptr) return {};
-  for (DWORD at = 0; at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
-    VS_FIXEDFILEINFO fixed;
-    std::memcpy(&fixed, data + at, sizeof fixed);
-    if (fixed.dwSignature != VS_FFI_SIGNATURE) continue;
-    return std::to_string(HIWORD(fixed.dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed.dwFileVersionMS)) + "." +
-           std::to_string(HIWORD(fixed.dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed.dwFileVersionLS));
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -73,8 +52,6 @@ MachineIdentity ProbeMachine() {
   return machine;
 }
 
-FileIdentity IdentifyFile(const std::filesystem::path& path) { return {path.u16string(), FixedFileVersion(path)}; }
-
 FileIdentity IdentifyLoadedModule(std::u16string_view name) {
   const std::wstring wide(name.begin(), name.end());
   const HMODULE module = GetModuleHandleW(wide.c_str());
@@ -83,7 +60,9 @@ FileIdentity IdentifyLoadedModule(std::u16string_view name) {
   for (;;) {
     const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return {};
-    if (length < path.size()) return IdentifyFile(std::filesystem::path(path.data(), path.data() + length));
+    if (length < path.size()) {
+      return {std::filesystem::path(path.data(), path.data() + length).u16string(), ModuleFileVersion(module)};
+    }
     path.resize(path.size() * 2);
   }
 }

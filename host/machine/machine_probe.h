@@ -14,8 +14,6 @@ namespace ulhost {
 // rewrites), HKLM\HARDWARE\DESCRIPTION\System\BIOS, the uptime and the time
 // zone.
 MachineIdentity ProbeMachine();
-// The file version of a library, from its version resource.
-FileIdentity IdentifyFile(const std::filesystem::path& path);
 // A library this process has loaded, found by name: where it came from.
 FileIdentity IdentifyLoadedModule(std::u16string_view name);
 // A new random UUID from the system, "3f2b…-…".

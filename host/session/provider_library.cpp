@@ -1,9 +1,8 @@
 #include "host/session/provider_library.h"
 
-#include <cstring>
-
 #include "base/utf8_text.h"
 #include "host/common/host_error.h"
+#include "host/common/module_version.h"
 
 namespace ulhost {
 namespace {
@@ -57,27 +56,6 @@ Function ProviderLibrary::Export(int ordinal, const char* name) const {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }
 
-std::string ProviderLibrary::FileVersion() const {
-  // The resource is the library's own bytes: read its fixed part by offset
-  // and only inside the resource, without version.dll.
-  HRSRC found = FindResourceW(module_.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
-  HGLOBAL resource = found != nullptr ? LoadResource(module_.get(), found) : nullptr;
-  const auto* bytes = static_cast<const unsigned char*>(resource != nullptr ? LockResource(resource) : nullptr);
-  const DWORD size = found != nullptr ? SizeofResource(module_.get(), found) : 0;
-  const auto word = [&](DWORD at) {
-    DWORD value = 0;
-    std::memcpy(&value, bytes + at, sizeof value);
-    return value;
-  };
-  // VS_FIXEDFILEINFO follows the block's header and key, 32-bit aligned,
-  // and opens with its signature.
-  for (DWORD at = 0; bytes != nullptr && at + 16 <= size; at += 4) {
-    if (word(at) != VS_FFI_SIGNATURE) continue;
-    const DWORD high = word(at + 8), low = word(at + 12);
-    return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) + "." +
-           std::to_string(LOWORD(low));
-  }
-  return {};
-}
+std::string ProviderLibrary::FileVersion() const { return ModuleFileVersion(module_.get()); }
 
 }  // namespace ulhost
