@@ -48,7 +48,11 @@ struct BundleRun {
   std::vector<BundleFile> files;
   std::vector<Finding> findings;
   std::optional<RedactionNote> redaction;  // set for a redacted bundle
-  std::string failure;                     // why the bundle is incomplete; empty when it is not
+  // An earlier watch put into the bundle (report --with-watch): its folder
+  // and its files' names in the bundle, "watch/watch.html".
+  std::u16string watchSource;
+  std::vector<std::u16string> watchFiles;
+  std::string failure;  // why the bundle is incomplete; empty when it is not
 };
 
 std::string SummaryText(const BundleRun& run, const std::filesystem::path& folder);

@@ -126,6 +126,11 @@ std::string SummaryText(const BundleRun& run, const std::filesystem::path& folde
       out += "  " + wifi::Utf16ToUtf8(file.original) + ": " + file.problem + "\n";
     }
   }
+  if (!run.watchFiles.empty()) {
+    std::string names;
+    for (const std::u16string& name : run.watchFiles) names += (names.empty() ? "" : ", ") + wifi::Utf16ToUtf8(name);
+    out += Line("Watch:", names + " (from " + wifi::Utf16ToUtf8(run.watchSource) + ")");
+  }
   out += Line("Bundle:", wifi::Utf16ToUtf8(folder.u16string()));
   return out;
 }

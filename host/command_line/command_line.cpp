@@ -138,6 +138,8 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
       historyGiven = historyGiven || argument == u"--history" || argument == u"--no-history";
     } else if (argument == u"--redact") {
       options.redact = true;
+    } else if (argument == u"--with-watch") {
+      options.withWatch = std::filesystem::path(value());
     } else if (argument == u"--redact-key") {
       options.redaction.keyFile = std::filesystem::path(value());
     } else if (argument.starts_with(u"-")) {
@@ -201,8 +203,9 @@ Options ParseCommandLine(const std::vector<std::u16string>& arguments) {
     throw UsageError("--every " + DurationText(options.watch.every) + " is longer than --for " +
                      DurationText(options.watch.length) + ": the watch would take one sample");
   }
-  if (!reporting && options.redact) throw UsageError("--redact belongs to report");
-  if (options.redaction.keyFile && !options.redact) throw UsageError("--redact-key belongs to report --redact");
+  if (!reporting && !watching && options.redact) throw UsageError("--redact belongs to report and watch");
+  if (options.redaction.keyFile && !options.redact) throw UsageError("--redact-key belongs to --redact");
+  if (!reporting && options.withWatch) throw UsageError("--with-watch belongs to report");
   if (options.command == Command::Apply && options.settings.empty()) {
     throw UsageError("apply needs at least one --set NAME=VALUE");
   }
@@ -259,11 +262,13 @@ Options:
                        bundle (default 72h), from the recorder's folder or
                        --dir DIR
   --no-history         report: leave the history out
-  --redact             report: replace personal data in every file of the
+  --with-watch DIR     report: put the watch in DIR (watch.csv, watch.jsonl,
+                       watch.html) into the bundle's watch/ and its archive
+  --redact             report and watch: replace personal data in every file of the
                        bundle (MAC addresses, IP addresses, network, profile,
                        user, computer and domain names) by pseudonyms; files
                        that are not text are left out
-  --redact-key FILE    report --redact: the key of the MAC pseudonyms (at least
+  --redact-key FILE    --redact: the key of the MAC pseudonyms (at least
                        16 bytes), so that the bundles of one fleet correlate;
                        default: a new random key for each bundle
   --help, --version

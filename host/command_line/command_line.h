@@ -26,6 +26,8 @@ struct Options {
   bool zip = false;
   bool redact = false;
   RedactionOptions redaction;
+  // report: an earlier watch's folder, put into the bundle.
+  std::optional<std::filesystem::path> withWatch;
   watch::WatchOptions watch;
   history::RecordOptions record;
   history::HistoryOptions history;

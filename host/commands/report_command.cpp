@@ -150,6 +150,23 @@ void AddHistory(const Options& options, const fs::path& folder, BundleRun& run, 
                    [](const Finding& a, const Finding& b) { return a.severity < b.severity; });
 }
 
+// An earlier watch into the bundle's watch/, redacted on the way in a
+// redacted bundle, with the same pseudonyms as the report's.
+void AddWatch(BundleRun& run, const fs::path& source, const fs::path& folder, BundleRedaction* redaction) {
+  std::error_code error;
+  fs::create_directories(folder / "watch", error);
+  if (error) throw Failure("cannot create " + Shown(folder / "watch") + ": " + error.message());
+  run.watchSource = redaction ? redaction->Text(source.u16string()) : source.u16string();
+  for (const char* name : {"watch.html", "watch.jsonl", "watch.csv"}) {
+    const fs::path from = source / name, to = folder / "watch" / name;
+    if (!fs::is_regular_file(from, error)) continue;
+    const bool copied = redaction ? redaction->Copy(from, to, [](std::uintmax_t) {}).copied
+                                  : fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (!copied) throw Failure("cannot put " + Shown(from) + " into the bundle");
+    run.watchFiles.push_back(u"watch/" + fs::path(name).u16string());
+  }
+}
+
 // In a redacted bundle the texts ulhost adds (paths, a failure's message)
 // are redacted too, once; the rest comes from the redacted report and files,
 // and ulhost's own words stay as they are.
@@ -205,6 +222,9 @@ int RunReport(const Options& options) {
   const fs::path folder = fs::absolute(*options.out, error);
   // An old bundle in the folder must not pass for this one: it goes first,
   // with an older archive, and the summary says "INCOMPLETE" until the end.
+  if (options.withWatch && !fs::is_regular_file(*options.withWatch / "watch.jsonl", error)) {
+    throw UsageError("--with-watch " + Shown(*options.withWatch) + " holds no watch: its watch.jsonl is missing");
+  }
   PrepareBundleFolder(folder);
   if (options.zip) fs::remove(ArchivePath(folder), error);
   WriteWhole(folder / "summary.txt", "Wi-Fi support bundle: INCOMPLETE: collection did not finish\n");
@@ -257,6 +277,7 @@ int RunReport(const Options& options) {
             });
         progress.Finish();
         pathsRedacted = true;  // by CollectFiles, once it is done
+        if (options.withWatch) AddWatch(run, *options.withWatch, folder, redacting);
         run.findings = FindFindings({run.document, run.report, run.files});
       } catch (const HostError& failure) {
         if (failure.code() == kExitInterrupted) RemoveProvidersOwn(run.files);

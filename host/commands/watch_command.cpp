@@ -10,6 +10,7 @@
 #include "host/common/console.h"
 #include "host/common/host_error.h"
 #include "host/machine/machine_probe.h"
+#include "host/redaction/bundle_redaction.h"
 #include "host/session/loaded_provider.h"
 #include "host/session/report_call.h"
 #include "host/watch/live_lines.h"
@@ -78,6 +79,10 @@ int Watch(const Options& options, WatchClock& clock) {
   loaded.capabilities.SwitchOn(u"GAI");
   for (const Setting& setting : options.settings) loaded.capabilities.Set(setting);
   const fs::path folder = PrepareFolder(options);
+  // Redacted as report --redact redacts a bundle: each report before the
+  // watch reads it, with one key for the whole watch.
+  std::optional<BundleRedaction> redaction;
+  if (options.redact) redaction.emplace(options.redaction);
 
   const TickSchedule schedule(options.watch.every, options.watch.length);
   // The watch's times are the clock's, counted from its first tick; the
@@ -92,6 +97,8 @@ int Watch(const Options& options, WatchClock& clock) {
   // FILETIME counts 100 ns from 1601, Unix milliseconds from 1970.
   window.startedUnixMs = static_cast<std::int64_t>((startUnits - 116'444'736'000'000'000ULL) / 10'000);
   window.utcOffsetMinutes = Now().utcOffsetMinutes;
+  window.redacted = redaction.has_value();
+  if (redaction) window.provider = redaction->Text(window.provider);
   WatchRecorder recorder(folder, window);
   LiveLines lines(Stream::Error, options.watch.length);
 
@@ -121,7 +128,12 @@ int Watch(const Options& options, WatchClock& clock) {
           const CollectedReport report = reports.Collect(provider);
           if (scan) cadence.Scanned(due);
           const SampleTime when{tick, std::chrono::duration<double>(at).count(), utcAt(at)};
-          const std::vector<WatchSample>& samples = recorder.Record(when, report.text);
+          std::u16string text = report.text;
+          if (redaction) {
+            redaction->Learn(text, ReadReportDocument(wifi::Utf16ToUtf8(text)), {});
+            text = redaction->Report(text);
+          }
+          const std::vector<WatchSample>& samples = recorder.Record(when, text);
           cadence.Linked(std::all_of(samples.begin(), samples.end(),
                                      [](const WatchSample& sample) { return sample.link.associated != false; }));
           lines.Show(samples, ++taken, clock.Now() - origin);

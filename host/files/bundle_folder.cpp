@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 
 constexpr std::u16string_view kSummary = u"summary.txt";
 constexpr std::u16string_view kFilesFolder = u"files";
+// An earlier watch put into the bundle.
+constexpr std::u16string_view kWatchFolder = u"watch";
+constexpr std::u16string_view kWatchFiles[] = {u"watch.html", u"watch.jsonl", u"watch.csv"};
 constexpr std::u16string_view kOutputs[] = {u"report.xml", u"report.html", u"report.json", u"history.jsonl",
                                             u"history.html"};
 constexpr std::string_view kSummaryOpening = "Wi-Fi support bundle: ";
@@ -21,7 +24,7 @@ std::string Shown(const fs::path& path) { return wifi::Utf16ToUtf8(path.u16strin
 
 bool IsBundleName(const fs::path& name, bool folder) {
   const std::u16string text = name.u16string();
-  if (folder) return text == kFilesFolder;
+  if (folder) return text == kFilesFolder || text == kWatchFolder;
   return text == kSummary || std::find(std::begin(kOutputs), std::end(kOutputs), text) != std::end(kOutputs);
 }
 
@@ -72,6 +75,10 @@ std::vector<fs::path> BundleMembers(const fs::path& folder, const std::vector<Bu
     if (fs::is_regular_file(folder / name, error)) members.emplace_back(name);
   }
   if (fs::is_regular_file(folder / kSummary, error)) members.emplace_back(kSummary);
+  for (const std::u16string_view name : kWatchFiles) {
+    const fs::path member = fs::path(kWatchFolder) / name;
+    if (fs::is_regular_file(folder / member, error)) members.push_back(member);
+  }
   const fs::path index = fs::path(kFilesFolder) / u"index.txt";
   if (fs::is_regular_file(folder / index, error)) members.push_back(index);
   for (const BundleFile& file : files) {

@@ -287,6 +287,12 @@ std::string RenderHtml(const BundleRun& run) {
            EscapeHtml(std::string_view(ProblemAndPlace(run.document))) + "). It is shown below as it came.</div>";
   }
   if (run.haveReport) FindingsCard(out, run.findings);
+  if (std::find(run.watchFiles.begin(), run.watchFiles.end(), u"watch/watch.html") != run.watchFiles.end()) {
+    out +=
+        "<div class=\"banner warn\" id=\"watch\">This bundle holds a watch of the link: <a href=\"watch/watch.html\">"
+        "watch/watch.html</a> (from " +
+        H(run.watchSource) + ").</div>";
+  }
   ErrorsCard(out, run.facts);
 
   if (run.document.root) {

@@ -228,6 +228,12 @@ json Redaction(const std::optional<RedactionNote>& note) {
   return {{"kinds", kinds}, {"keyFromFile", note->keyFromFile}, {"filesLeftOut", note->leftOut}};
 }
 
+json WatchFiles(const BundleRun& run) {
+  json files = json::array();
+  for (const std::u16string& name : run.watchFiles) files.push_back(Text(name));
+  return files;
+}
+
 json Identity(const BundleRun& run) {
   const auto text = [](const std::string& utf8) { return utf8.empty() ? json(nullptr) : json(utf8); };
   const MachineIdentity& machine = run.machine;
@@ -285,6 +291,8 @@ std::string ReportJson(const BundleRun& run) {
         {"wellFormed", wellFormed},
         {"problem", run.haveReport && !wellFormed ? json(ProblemAndPlace(run.document)) : json(nullptr)}}},
       {"redaction", Redaction(run.redaction)},
+      {"watch",
+       run.watchFiles.empty() ? json(nullptr) : json{{"source", Text(run.watchSource)}, {"files", WatchFiles(run)}}},
       {"findings", Findings(run.findings)},
       {"noAdapterList", run.facts.noAdapter},
       {"adapters", adapters},

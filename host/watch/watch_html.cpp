@@ -70,6 +70,7 @@ WatchHtml::WatchHtml(const std::filesystem::path& folder, const WatchWindow& win
       LocalClock(window.startedUnixMs, window.utcOffsetMinutes, true) + " " + offset + "</b> &middot; every <b>" +
       DurationText(window.interval) + "</b> for at most <b>" + DurationText(window.length) +
       "</b> &middot; times are local, UTC" + offset +
+      (window.redacted ? " &middot; <b>redacted</b>: personal data stands replaced by pseudonyms" : "") +
       "</div></header><main><div class=\"banner\" id=\"unfinished\">This watch is unfinished: it is still running, "
       "or it ended before it could finish its files. What it recorded so far is below, events included.</div>"
       "<div class=\"card\"><p class=\"legend\"><i style=\"background:#2563c9\"></i>RSSI (dBm, left)"

@@ -51,7 +51,8 @@ void WatchJsonl::Start(const WatchWindow& window) {
             {"startedAt", window.startedUtc},
             {"provider", wifi::Utf16ToUtf8(window.provider)},
             {"intervalMs", window.interval.count()},
-            {"durationMs", window.length.count()}}
+            {"durationMs", window.length.count()},
+            {"redacted", window.redacted}}
            .dump());
 }
 

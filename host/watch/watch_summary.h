@@ -24,6 +24,7 @@ struct WatchWindow {
   // offset from UTC then: the page shows local time.
   std::int64_t startedUnixMs = 0;
   int utcOffsetMinutes = 0;
+  bool redacted = false;  // personal data in its reports was replaced by pseudonyms
 };
 
 struct WorstMoment {

@@ -160,7 +160,7 @@ TEST_F(UlhostE2E, EachUsageErrorExitsWithTwoAndNamesTheProblem) {
       {{L"apply"}, "apply needs at least one --set"},
       {{L"report", L"--out", In(L"out"), L"--set", L"GENREGG=1", L"--config", In(L"config.xml")},
        "offers no capability GENREGG; nearest: GENREG"},
-      {{L"report", L"--out", In(L"out"), L"--redact-key", In(L"fleet.key")}, "--redact-key belongs to report --redact"},
+      {{L"report", L"--out", In(L"out"), L"--redact-key", In(L"fleet.key")}, "--redact-key belongs to --redact"},
       {{L"report", L"--out", In(L"out"), L"--redact", L"--redact-key", In(L"short.key"), L"--config",
         In(L"config.xml")},
        "short.key is shorter than 16 bytes"},
@@ -186,6 +186,9 @@ TEST_F(UlhostE2E, EachUsageErrorExitsWithTwoAndNamesTheProblem) {
       {{L"watch", L"--every", L"10s", L"--for", L"1s"}, "--every 10s is longer than --for 1s"},
       {{L"watch", L"--for", L"9000h"}, "--for expects a length from 1ms to 8784h"},
       {{L"--version", L"extra"}, "--version takes nothing else, not \"extra\""},
+      {{L"report", L"--out", In(L"out"), L"--config", config, L"--with-watch", work.path()},
+       "holds no watch: its watch.jsonl is missing"},
+      {{L"watch", L"--with-watch", work.path()}, "--with-watch belongs to report"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.arguments.front()));
@@ -630,8 +633,10 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
   EXPECT_NE(contents["out/report.xml"].find("<SSID><![CDATA[network-"), std::string::npos);
   EXPECT_EQ(contents["out/report.xml"].find("<SSID><![CDATA[ ]]></SSID>"), std::string::npos)
       << "a name of one space is replaced where the report types it";
-  EXPECT_NE(contents["out/summary.txt"].find("Wi-Fi support bundle: complete\nFindings:"), std::string::npos)
-      << "ulhost's own words are not redacted: " << contents["out/summary.txt"];
+  for (const char* words : {"Wi-Fi support bundle: complete\nBundle id:", "\nCollected at:", "\nFindings:"}) {
+    EXPECT_NE(contents["out/summary.txt"].find(words), std::string::npos)
+        << "ulhost's own words are not redacted: " << contents["out/summary.txt"];
+  }
   EXPECT_NE(contents["out/report.html"].find("id=\"redacted\""), std::string::npos) << "the page says so";
   EXPECT_NE(contents["out/report.json"].find("\"kind\": \"MAC addresses and BSSIDs\""), std::string::npos);
   EXPECT_NE(contents["out/report.xml"].find("<MACAddress>00:1B:21:"), std::string::npos) << "the maker's prefix stays";
@@ -886,6 +891,47 @@ TEST_F(UlhostE2E, AWatchKeepsEverySampleAndNamesTheDropAndTheRoam) {
   const std::string page = ReadFileBytes(In(L"watch\\watch.html"));
   EXPECT_NE(page.find("00:1B:2F:6A:10:C2 \xE2\x86\x92 00:1B:2F:6A:10:C7"), std::string::npos);
   EXPECT_TRUE(page.ends_with("</html>\n"));
+}
+
+// watch --redact writes no BSSID of the scenario, only its maker's prefix;
+// report --with-watch puts a watch into the bundle and its archive, and a
+// redacted bundle redacts the watch it takes in.
+TEST_F(UlhostE2E, AWatchIsRedactedAsABundleIsAndABundleTakesItIn) {
+  const ScopedEnvironment scenario(L"SOLVIAPI_SCENARIO", SourcePath(L"simulator\\watch_scenario.json"));
+  const char* bssid = "00:1B:2F:6A:10:C2";
+  const auto watch = [&](const wchar_t* out, bool redact) {
+    std::vector<std::wstring> arguments{L"watch", L"--config",     In(L"config.xml"), L"--for", L"1s",  L"--every",
+                                        L"200ms", L"--scan-every", L"200ms",          L"--out", In(out)};
+    if (redact) arguments.push_back(L"--redact");
+    const Outcome run = Ulhost(arguments);
+    EXPECT_EQ(run.exitCode, 0u) << run.output;
+  };
+  watch(L"redacted-watch", true);
+  watch(L"plain-watch", false);
+  for (const wchar_t* file : {L"watch.csv", L"watch.jsonl", L"watch.html"}) {
+    SCOPED_TRACE(Narrow(file));
+    const std::string redacted = ReadFileBytes(In(L"redacted-watch\\") + file);
+    EXPECT_EQ(redacted.find(bssid), std::string::npos);
+    EXPECT_NE(redacted.find("00:1B:2F:"), std::string::npos) << "the maker's prefix stays";
+    EXPECT_NE(ReadFileBytes(In(L"plain-watch\\") + file).find(bssid), std::string::npos);
+  }
+  EXPECT_NE(ReadFileBytes(In(L"redacted-watch\\watch.jsonl")).find("\"redacted\":true"), std::string::npos);
+
+  const Outcome plain = Ulhost({L"report", L"--config", In(L"config.xml"), L"--zip", L"--with-watch",
+                                In(L"plain-watch"), L"--out", In(L"bundle")});
+  ASSERT_EQ(plain.exitCode, 0u) << plain.output;
+  EXPECT_EQ(ReadFileBytes(In(L"bundle\\watch\\watch.jsonl")), ReadFileBytes(In(L"plain-watch\\watch.jsonl")));
+  const auto members = ArchiveMembers(In(L"bundle.zip"));
+  for (const char* name : {"watch/watch.html", "watch/watch.jsonl", "watch/watch.csv"}) {
+    EXPECT_TRUE(members.contains(name)) << name;
+  }
+  EXPECT_NE(ReadFileBytes(In(L"bundle\\summary.txt")).find("Watch:         watch/watch.html"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(In(L"bundle\\report.html")).find("href=\"watch/watch.html\""), std::string::npos);
+
+  const Outcome redacted = Ulhost({L"report", L"--config", In(L"config.xml"), L"--redact", L"--with-watch",
+                                   In(L"plain-watch"), L"--out", In(L"redacted-bundle")});
+  ASSERT_EQ(redacted.exitCode, 0u) << redacted.output;
+  EXPECT_EQ(ReadFileBytes(In(L"redacted-bundle\\watch\\watch.csv")).find(bssid), std::string::npos);
 }
 
 // A scan can take the radio off its channel: the watch asks for the scan
