@@ -84,17 +84,12 @@ echo "screenshot: $WORK/history.png"
 
 # A watch of 20 s stopped with Ctrl+C after a dozen samples: its axis must
 # end where it stopped.
-windows_path() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }
+. "$HERE/ctrl_c.sh"
 SOLVIAPI_SCENARIO="$(windows_path "$ROOT/simulator/watch_scenario.json")" \
   "$TREE/wine-run" "$TREE/demo/ulhost.exe" watch --for 20s --every 200ms --scan-every 200ms \
   --out "$(windows_path "$WORK/stopped")" >"$WORK/stopped.log" 2>&1 &
-pid=$!
-for _ in $(seq 600); do
-  [ "$(wc -l <"$WORK/stopped/watch.csv" 2>/dev/null || echo 0)" -ge 13 ] && break
-  sleep 0.1
-done
-kill -INT "$pid"
-wait "$pid" || { cat "$WORK/stopped.log"; exit 1; }
+interrupt_when $! csv_rows_at_least 13 "$WORK/stopped/watch.csv"
+[ "$status" -eq 0 ] || { cat "$WORK/stopped.log"; exit 1; }
 stopped="file://$WORK/stopped/watch.html"
 "${browser[@]}" --user-data-dir="$WORK/profile-stopped-dom" --dump-dom "$stopped" >"$WORK/stopped-dom.html" 2>>"$WORK/chromium.log"
 "${browser[@]}" --user-data-dir="$WORK/profile-stopped-shot" --screenshot="$WORK/watch-stopped.png" "$stopped" \

@@ -10,21 +10,14 @@ set -euo pipefail
 ROOT="$1" TREE="$2" WORK="$3"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-windows_path() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }
+. "$ROOT/tests/host/ctrl_c.sh"
 
 cd "$WORK"
 "$TREE/wine-run" "$TREE/demo/ulhost.exe" report --zip --set GENREG=1 --out "$(windows_path "$WORK/bundle")" \
   --provider "$(windows_path "$TREE/tests/host/slow_provider.dll")" \
   --config "$(windows_path "$ROOT/config/WiFiProvider.xml")" >"$WORK/output.txt" 2>&1 &
 pid=$!
-for _ in $(seq 600); do
-  [ -e "$WORK/TEMP/RegOutput_Slow.txt" ] && break
-  sleep 0.1
-done
-[ -e "$WORK/TEMP/RegOutput_Slow.txt" ] || { echo "FAIL: the provider never started its report"; cat "$WORK/output.txt"; exit 1; }
-kill -INT "$pid"
-status=0
-wait "$pid" || status=$?
+interrupt_when "$pid" test -e "$WORK/TEMP/RegOutput_Slow.txt"
 
 fail() { echo "FAIL: $*"; cat "$WORK/output.txt"; exit 1; }
 [ "$status" -eq 130 ] || fail "exit code $status"

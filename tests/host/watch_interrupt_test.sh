@@ -8,20 +8,14 @@ set -euo pipefail
 ROOT="$1" TREE="$2" WORK="$3"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-windows_path() { printf 'Z:%s' "$(realpath -m "$1")" | tr / '\\'; }
+. "$ROOT/tests/host/ctrl_c.sh"
 
 SOLVIAPI_SCENARIO="$(windows_path "$ROOT/simulator/watch_scenario.json")" \
   "$TREE/wine-run" "$TREE/demo/ulhost.exe" watch --for 10m --every 100ms --out "$(windows_path "$WORK/watch")" \
   >"$WORK/output.txt" 2>&1 &
 pid=$!
 # The header and four samples; the program's own end would be ten minutes off.
-for _ in $(seq 600); do
-  [ "$(wc -l <"$WORK/watch/watch.csv" 2>/dev/null || echo 0)" -ge 5 ] && break
-  sleep 0.1
-done
-kill -INT "$pid"
-status=0
-wait "$pid" || status=$?
+interrupt_when "$pid" csv_rows_at_least 5 "$WORK/watch/watch.csv"
 
 fail() { echo "FAIL: $*"; cat "$WORK/output.txt"; exit 1; }
 [ "$status" -eq 0 ] || fail "exit code $status"
