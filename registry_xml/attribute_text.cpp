@@ -5,10 +5,32 @@
 
 namespace wifi {
 
+namespace {
+
+// Printable ASCII other than the three markup characters: one byte each, as
+// it stands. Nearly every registry name and value is made of nothing else.
+constexpr bool IsPlain(char16_t unit) {
+  return unit >= 0x20 && unit < 0x7F && unit != u'&' && unit != u'"' && unit != u'<';
+}
+
+}  // namespace
+
 std::string EscapeAttributeText(std::u16string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
+  AppendAttributeText(escaped, text);
+  return escaped;
+}
+
+void AppendAttributeText(std::string& escaped, std::u16string_view text) {
   for (std::size_t at = 0; at < text.size();) {
+    if (IsPlain(text[at])) {
+      // The whole run at once rather than a character at a time.
+      const std::size_t start = at;
+      while (at < text.size() && IsPlain(text[at])) ++at;
+      escaped.append(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(at));
+      continue;
+    }
     switch (const char32_t point = XmlCharacter(NextCodePoint(text, at))) {
       case u'&':
         escaped += "&amp;";
@@ -34,7 +56,6 @@ std::string EscapeAttributeText(std::u16string_view text) {
         AppendUtf8(escaped, point);
     }
   }
-  return escaped;
 }
 
 std::string MakeIndent(int count) {

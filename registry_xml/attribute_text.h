@@ -11,6 +11,8 @@ namespace wifi {
 // "&", the double quote and "<" become entities, tab, LF and CR "&#9;",
 // "&#10;" and "&#13;", so that a reader gets every character back.
 std::string EscapeAttributeText(std::u16string_view text);
+// The same, appended to `out`, so that a walk can keep one buffer for all.
+void AppendAttributeText(std::string& out, std::u16string_view text);
 std::string MakeIndent(int count);
 
 }  // namespace wifi

@@ -155,11 +155,17 @@ void RegistryXmlExporter::WriteValues(platform::Port& port, RegistryXmlWriter& w
   // value, saves building one per value.
   RegistryXmlElement typed("Registry_Value");
   RegistryXmlElement untyped("Registry_Value");
+  std::string text;  // each attribute's text, in turn
+  const auto setAttribute = [&text](RegistryXmlElement& element, std::string_view name, std::u16string_view value) {
+    text.clear();
+    AppendAttributeText(text, value);
+    element.SetAttribute(name, text);
+  };
   for (const RegistryValueRecord& record : ReadValues(port.registry, port.codePages, key, counts)) {
     if (record.name == kDefaultValueName && record.text == kValueNotSet) continue;
     RegistryXmlElement& element = record.type != 0 ? typed : untyped;
-    element.SetAttribute("name", EscapeAttributeText(record.name));
-    element.SetAttribute("value", EscapeAttributeText(record.text));
+    setAttribute(element, "name", record.name);
+    setAttribute(element, "value", record.text);
     // The type names are fixed ASCII texts without markup characters.
     if (record.type != 0) element.SetAttribute("Datatype", ValueTypeName(record.type));
     element.WriteEmptyElement(writer);

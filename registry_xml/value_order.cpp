@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/ascii_case.h"
 #include "base/xml_characters.h"
@@ -40,11 +42,34 @@ std::optional<std::string> InCodePage(platform::CodePages& codePages, std::u16st
   return narrow;
 }
 
-void AppendBytes(std::u32string& key, std::string_view bytes) {
-  for (char byte : bytes) key.push_back(static_cast<unsigned char>(byte));
-}
+// The key units of each character outside ASCII met so far: the names of one
+// key share most of theirs, and each asks the code page twice. The code
+// pages hold no state from one character to the next, so a name's key is
+// the keys of its characters one after the other.
+class CharacterKeys {
+ public:
+  explicit CharacterKeys(platform::CodePages& codePages) : codePages_(codePages) {}
 
-SortKey KeyOf(platform::CodePages& codePages, std::u16string_view name) {
+  void Append(std::u32string& key, std::u16string_view character, char32_t point) {
+    auto known = std::find_if(known_.begin(), known_.end(), [&](const auto& entry) { return entry.first == point; });
+    if (known == known_.end()) {
+      std::u32string units;
+      if (const auto bytes = InCodePage(codePages_, character)) {
+        for (char byte : *bytes) units.push_back(static_cast<unsigned char>(byte));
+      } else {
+        units.push_back(kAboveEveryByte + point);
+      }
+      known = known_.insert(known_.end(), {point, std::move(units)});
+    }
+    key.append(known->second);
+  }
+
+ private:
+  platform::CodePages& codePages_;
+  std::vector<std::pair<char32_t, std::u32string>> known_;
+};
+
+SortKey KeyOf(CharacterKeys& characters, std::u16string_view name) {
   SortKey key;
   // Every ANSI code page holds ASCII as itself.
   if (std::all_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x80; })) {
@@ -52,17 +77,13 @@ SortKey KeyOf(platform::CodePages& codePages, std::u16string_view name) {
     key.isAscii = true;
     return key;
   }
-  if (const auto bytes = InCodePage(codePages, name)) {
-    AppendBytes(key.other, *bytes);
-    return key;
-  }
   for (std::size_t at = 0; at < name.size();) {
     const std::size_t start = at;
     const char32_t point = NextCodePoint(name, at);
-    if (const auto bytes = InCodePage(codePages, name.substr(start, at - start))) {
-      AppendBytes(key.other, *bytes);
+    if (point < 0x80) {
+      key.other.push_back(point);
     } else {
-      key.other.push_back(kAboveEveryByte + point);
+      characters.Append(key.other, name.substr(start, at - start), point);
     }
   }
   return key;
@@ -77,10 +98,11 @@ int Compare(const SortKey& a, const SortKey& b) {
 }  // namespace
 
 void OrderValueRecords(std::vector<RegistryValueRecord>& records, platform::CodePages& codePages) {
+  CharacterKeys characters(codePages);
   std::vector<SortKey> keys;
   keys.reserve(records.size());
-  for (const RegistryValueRecord& record : records) keys.push_back(KeyOf(codePages, record.name));
-  const SortKey defaultKey = KeyOf(codePages, kDefaultValueName);
+  for (const RegistryValueRecord& record : records) keys.push_back(KeyOf(characters, record.name));
+  const SortKey defaultKey = KeyOf(characters, kDefaultValueName);
 
   // Each record's group: the number of "(Default)" records before it, or
   // for a name sorting after "(default)", the last group. A "(Default)"
