@@ -26,6 +26,10 @@ namespace {
 constexpr std::u16string_view kTop = u"HKEY_LOCAL_MACHINE\\Fuzz";
 constexpr int kMostKeys = 48;  // below the 50 keys between two looks at the queue
 constexpr int kDeepest = 12;
+// An input builds its tree from this many bytes at most: the time an input
+// takes, which grows faster than its tree, stays bounded as the corpus
+// grows, and with it the rate of the run.
+constexpr std::size_t kMostBytes = 512;
 
 // Mostly units that mean something to a name's way into the document
 // (markup, Latin-1, beyond it, controls, surrogates), sometimes any unit.
@@ -106,7 +110,7 @@ WIFI_FUZZ_ORACLE void CheckExport(const std::string& document, const wifi::testi
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  FuzzedDataProvider data(bytes, size);
+  FuzzedDataProvider data(bytes, std::min(size, kMostBytes));
   wifi::testing::FakePort fake;
   TreeBuilder tree{data, fake.registry};
   tree.Key(std::u16string(kTop), 0);
