@@ -1,5 +1,7 @@
 #include "registry_xml/attribute_text.h"
 
+#include <algorithm>
+
 #include "base/utf8_text.h"
 #include "base/xml_characters.h"
 
@@ -26,9 +28,12 @@ void AppendAttributeText(std::string& escaped, std::u16string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     if (IsPlain(text[at])) {
       // The whole run at once rather than a character at a time.
-      const std::size_t start = at;
+      const std::size_t start = at, end = escaped.size();
       while (at < text.size() && IsPlain(text[at])) ++at;
-      escaped.append(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(at));
+      escaped.resize(end + (at - start));
+      std::transform(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(at),
+                     escaped.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](char16_t unit) { return static_cast<char>(unit); });
       continue;
     }
     switch (const char32_t point = XmlCharacter(NextCodePoint(text, at))) {

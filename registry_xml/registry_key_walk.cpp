@@ -93,8 +93,11 @@ KeyExport RegistryXmlExporter::ExportKey(platform::Port& port, RegistryXmlWriter
 // that no depth the registry allows can overflow the host's stack.
 KeyExport RegistryXmlExporter::ExportTree(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle top,
                                           std::size_t levelsBelow) const {
+  Elements elements;
   std::vector<WalkedKey> open;
-  if (!EnterKey(port, writer, std::u16string(), platform::RegistryKey(), top, open)) return KeyExport::kAbandoned;
+  if (!EnterKey(port, writer, elements, std::u16string(), platform::RegistryKey(), top, open)) {
+    return KeyExport::kAbandoned;
+  }
   bool cut = false;
   while (!open.empty()) {
     WalkedKey& parent = open.back();
@@ -105,7 +108,7 @@ KeyExport RegistryXmlExporter::ExportTree(platform::Port& port, RegistryXmlWrite
         continue;
       }
       const platform::KeyHandle handle = subkey->key.get();
-      if (!EnterKey(port, writer, std::move(subkey->name), std::move(subkey->key), handle, open)) {
+      if (!EnterKey(port, writer, elements, std::move(subkey->name), std::move(subkey->key), handle, open)) {
         // Abandoned: every element still open is closed, innermost first.
         for (; !open.empty(); open.pop_back()) LeaveKey(writer, open.back());
         return KeyExport::kAbandoned;
@@ -118,20 +121,27 @@ KeyExport RegistryXmlExporter::ExportTree(platform::Port& port, RegistryXmlWrite
   return cut ? KeyExport::kCut : KeyExport::kComplete;
 }
 
-bool RegistryXmlExporter::EnterKey(platform::Port& port, RegistryXmlWriter& writer, std::u16string keyName,
-                                   platform::RegistryKey owned, platform::KeyHandle key,
+void RegistryXmlExporter::Elements::SetAttribute(RegistryXmlElement& element, std::string_view name,
+                                                 std::u16string_view value) {
+  text.clear();
+  AppendAttributeText(text, value);
+  element.SetAttribute(name, text);
+}
+
+bool RegistryXmlExporter::EnterKey(platform::Port& port, RegistryXmlWriter& writer, Elements& elements,
+                                   std::u16string keyName, platform::RegistryKey owned, platform::KeyHandle key,
                                    std::vector<WalkedKey>& open) const {
   const auto counts = port.registry.QueryCounts(key);
   if (!counts) return false;
   const bool hasContent = counts->subkeys != 0 || counts->values != 0;
   bool opened = false;
   if (!keyName.empty()) {
-    const RegistryXmlElement element = NamedKeyElement(keyName);
+    elements.SetAttribute(elements.key, "name", keyName);
     if (hasContent) {
-      element.WriteStartTag(writer);
+      elements.key.WriteStartTag(writer);
       opened = true;
     } else {
-      element.WriteEmptyElement(writer);
+      elements.key.WriteEmptyElement(writer);
     }
   }
   WalkedKey entered{std::move(owned), key, *counts, {}, 0, opened};
@@ -139,7 +149,7 @@ bool RegistryXmlExporter::EnterKey(platform::Port& port, RegistryXmlWriter& writ
     LeaveKey(writer, entered);
     return false;
   }
-  WriteValues(port, writer, key, *counts);
+  WriteValues(port, writer, elements, key, *counts);
   entered.name.resize(std::size_t{counts->longestSubkeyName} + 1);
   open.push_back(std::move(entered));
   return true;
@@ -149,23 +159,15 @@ void RegistryXmlExporter::LeaveKey(RegistryXmlWriter& writer, const WalkedKey& k
   if (key.opened) RegistryXmlElement("Registry_Key").WriteEndTag(writer);
 }
 
-void RegistryXmlExporter::WriteValues(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle key,
-                                      const platform::KeyCounts& counts) const {
+void RegistryXmlExporter::WriteValues(platform::Port& port, RegistryXmlWriter& writer, Elements& elements,
+                                      platform::KeyHandle key, const platform::KeyCounts& counts) const {
   // One element for each form, its attributes replaced in place value by
-  // value, saves building one per value.
-  RegistryXmlElement typed("Registry_Value");
-  RegistryXmlElement untyped("Registry_Value");
-  std::string text;  // each attribute's text, in turn
-  const auto setAttribute = [&text](RegistryXmlElement& element, std::string_view name, std::u16string_view value) {
-    text.clear();
-    AppendAttributeText(text, value);
-    element.SetAttribute(name, text);
-  };
+  // value.
   for (const RegistryValueRecord& record : ReadValues(port.registry, port.codePages, key, counts)) {
     if (record.name == kDefaultValueName && record.text == kValueNotSet) continue;
-    RegistryXmlElement& element = record.type != 0 ? typed : untyped;
-    setAttribute(element, "name", record.name);
-    setAttribute(element, "value", record.text);
+    RegistryXmlElement& element = record.type != 0 ? elements.typedValue : elements.untypedValue;
+    elements.SetAttribute(element, "name", record.name);
+    elements.SetAttribute(element, "value", record.text);
     // The type names are fixed ASCII texts without markup characters.
     if (record.type != 0) element.SetAttribute("Datatype", ValueTypeName(record.type));
     element.WriteEmptyElement(writer);

@@ -26,7 +26,8 @@ class RegistryXmlElement {
   void WriteProcessingInstruction(RegistryXmlWriter& writer) const;
 
  private:
-  std::string Line(std::int32_t depth, std::string_view open, bool withAttributes, std::string_view close) const;
+  // One line at the writer's depth, handed to its Write.
+  void WriteLine(RegistryXmlWriter& writer, std::string_view open, bool withAttributes, std::string_view close) const;
 
   std::string name;
   std::vector<std::string> attributeNames;

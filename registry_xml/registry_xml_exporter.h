@@ -11,6 +11,7 @@
 
 #include "platform/owners.h"
 #include "platform/port.h"
+#include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_writer.h"
 
 namespace wifi {
@@ -59,13 +60,24 @@ class RegistryXmlExporter {
     std::u16string name;
     platform::RegistryKey key;
   };
+  // The elements one walk writes its keys and values with, and the buffer
+  // of their attribute texts: built once and filled anew for each line, so
+  // that their storage serves the whole walk.
+  struct Elements {
+    RegistryXmlElement key{"Registry_Key"};
+    RegistryXmlElement typedValue{"Registry_Value"};
+    RegistryXmlElement untypedValue{"Registry_Value"};
+    std::string text;
+
+    void SetAttribute(RegistryXmlElement& element, std::string_view name, std::u16string_view value);
+  };
 
   // The key's element, the message check and its values; the key joins
   // `open` unless the walk is abandoned.
-  bool EnterKey(platform::Port& port, RegistryXmlWriter& writer, std::u16string keyName, platform::RegistryKey owned,
-                platform::KeyHandle key, std::vector<WalkedKey>& open) const;
+  bool EnterKey(platform::Port& port, RegistryXmlWriter& writer, Elements& elements, std::u16string keyName,
+                platform::RegistryKey owned, platform::KeyHandle key, std::vector<WalkedKey>& open) const;
   static void LeaveKey(RegistryXmlWriter& writer, const WalkedKey& key);
-  void WriteValues(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle key,
+  void WriteValues(platform::Port& port, RegistryXmlWriter& writer, Elements& elements, platform::KeyHandle key,
                    const platform::KeyCounts& counts) const;
   static std::optional<Subkey> NextSubkey(platform::Registry& registry, WalkedKey& parent);
 };

@@ -57,15 +57,21 @@ std::u16string HexBytes(std::span<const std::uint8_t> data) {
   return text;
 }
 
-// "0x" and `digits` hexadecimal digits, leading zeros included.
-std::u16string HexNumber(std::uint64_t value, int digits) {
-  std::u16string text = u"0x" + std::u16string(static_cast<std::size_t>(digits), u'0');
+// "0x" and `digits` hexadecimal digits, leading zeros included, with room
+// for `more` characters after them.
+std::u16string HexNumber(std::uint64_t value, int digits, std::size_t more = 0) {
+  std::u16string text;
+  text.reserve(2 + static_cast<std::size_t>(digits) + more);
+  text.append(u"0x").append(static_cast<std::size_t>(digits), u'0');
   for (std::size_t at = text.size(); at-- > 2; value >>= 4) text[at] = kDigits[value & 0x0F];
   return text;
 }
 
 std::u16string HexAndDecimal(std::uint32_t value) {
-  return HexNumber(value, 8) + u" (" + SignedDecimal(static_cast<std::int32_t>(value)) + u")";
+  const std::u16string decimal = SignedDecimal(static_cast<std::int32_t>(value));
+  std::u16string text = HexNumber(value, 8, decimal.size() + 3);
+  text.append(u" (").append(decimal).push_back(u')');
+  return text;
 }
 
 // The strings one per line. Of the zeros that end the list (the last
@@ -119,7 +125,7 @@ std::u16string FormatValueData(platform::CodePages& codePages, std::uint32_t typ
   }
 }
 
-std::string ValueTypeName(std::uint32_t type) {
+std::string_view ValueTypeName(std::uint32_t type) {
   switch (type) {
     case kString:
       return "REG_SZ";

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/port.h"
 
@@ -15,6 +16,6 @@ namespace wifi {
 // bytes as zero.
 std::u16string FormatValueData(platform::CodePages& codePages, std::uint32_t type, std::span<const std::uint8_t> data);
 // Empty for the types the export has no name for.
-std::string ValueTypeName(std::uint32_t type);
+std::string_view ValueTypeName(std::uint32_t type);
 
 }  // namespace wifi

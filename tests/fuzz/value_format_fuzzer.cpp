@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   wifi::testing::FakeCodePages codePages;
   const std::u16string text = wifi::FormatValueData(codePages, type, std::span(data.data(), data.size()));
   if (!wifi::fuzz::IsAttributeText(wifi::EscapeAttributeText(text))) std::abort();
-  if (!wifi::fuzz::IsAttributeText(wifi::ValueTypeName(type))) std::abort();
+  if (!wifi::fuzz::IsAttributeText(std::string(wifi::ValueTypeName(type)))) std::abort();
   switch (type) {
     case 3:
     case 8:

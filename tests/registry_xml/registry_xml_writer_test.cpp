@@ -58,6 +58,20 @@ TEST_F(RegistryXmlWriterTest, TagFormsAndDepth) {
                         " </Outer>\r\n");
 }
 
+// Lines of every length come out whole: 512 bytes with a value of 496.
+TEST_F(RegistryXmlWriterTest, LongAndShortLinesComeOutWhole) {
+  for (const std::size_t length : {0, 495, 496, 497, 4000}) {
+    SCOPED_TRACE(length);
+    const std::string value(length, 'v');
+    RegistryXmlElement element("E");
+    element.SetAttribute("value", value);
+    element.WriteEmptyElement(writer);
+    writer.Close();
+    EXPECT_EQ(File(), std::string(kDeclaration) + " <E value=\"" + value + "\"/>\r\n");
+    fake.files.contents.clear();
+  }
+}
+
 TEST_F(RegistryXmlWriterTest, DeclarationIsNeverIndentedAndKeepsTheDepth) {
   writer.depth = 4;
   writer.Write("first\r\n");
