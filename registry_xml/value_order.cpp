@@ -95,9 +95,25 @@ int Compare(const SortKey& a, const SortKey& b) {
   return b.isAscii ? CompareNoCase(aOther, b.ascii) : CompareNoCase(aOther, bOther);
 }
 
+// True when the scan would find nothing to exchange in ASCII names: each
+// pair is led by "(Default)" or already in order. The registry often gives a
+// key's values so, and the order then costs one look at each pair.
+bool AlreadyOrdered(const std::vector<RegistryValueRecord>& records) {
+  const auto ascii = [](const RegistryValueRecord& record) {
+    return std::all_of(record.name.begin(), record.name.end(), [](char16_t unit) { return unit < 0x80; });
+  };
+  if (!std::all_of(records.begin(), records.end(), ascii)) return false;
+  for (std::size_t at = 1; at < records.size(); ++at) {
+    const std::u16string_view first = records[at - 1].name, second = records[at].name;
+    if (!EqualNoCase(first, kDefaultValueName) && CompareNoCase(first, second) > 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void OrderValueRecords(std::vector<RegistryValueRecord>& records, platform::CodePages& codePages) {
+  if (AlreadyOrdered(records)) return;
   CharacterKeys characters(codePages);
   std::vector<SortKey> keys;
   keys.reserve(records.size());

@@ -83,6 +83,12 @@ TEST(ValueOrderTest, NamedCases) {
       {{u"x\U0001F600", u"x\u65e5", u"x" + std::u16string(1, char16_t(0xD800))},
        {u"x\u65e5", u"x" + std::u16string(1, char16_t(0xD800)), u"x\U0001F600"}},
       {{u"\u03a9", u"(Default)", u"!"}, {u"(Default)", u"!", u"\u03a9"}},
+      // Lists the scan leaves as they are: every pair in order or led by
+      // "(Default)" in any case.
+      {{u"A", u"b", u"B", u"c"}, {u"A", u"b", u"B", u"c"}},
+      {{u"(default)", u"!", u"b"}, {u"(default)", u"!", u"b"}},
+      {{u"a", u"(Default)"}, {u"(Default)", u"a"}},
+      {{u"only"}, {u"only"}},
       {{}, {}},
   };
   testing::FakeCodePages codePages;
