@@ -25,9 +25,13 @@
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
 #include "registry_xml/registry_xml_writer.h"
+#include "tests/bench/spread.h"
 #include "tests/registry_xml/export_names.h"
 
 namespace {
+
+using wifi::bench::Spread;
+using wifi::bench::SpreadOf;
 
 using wifi::platform::Port;
 
@@ -151,17 +155,6 @@ long BareWalk(Port& port, wifi::platform::KeyHandle key) {
     if (subkey) calls += BareWalk(port, subkey.get());
   }
   return calls;
-}
-
-struct Spread {
-  double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> seconds) {
-  std::sort(seconds.begin(), seconds.end());
-  const std::size_t middle = seconds.size() / 2;
-  const double median = seconds.size() % 2 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
-  return {seconds.front(), median, seconds.back()};
 }
 
 enum Measurement { kFloor, kExport, kEditor };

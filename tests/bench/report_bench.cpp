@@ -27,8 +27,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/win32/win32_handles.h"
+#include "tests/bench/spread.h"
 
 namespace {
+
+using wifi::bench::Spread;
+using wifi::bench::SpreadOf;
 
 constexpr int kRounds = 7;
 // Each round takes at least this many characters of reports, and at least
@@ -100,17 +104,6 @@ class MinorFaults {
  private:
   std::wstring stat_;
 };
-
-struct Spread {
-  double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  const double median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-  return {values.front(), median, values.back()};
-}
 
 std::size_t Occurrences(std::wstring_view text, std::wstring_view what) {
   std::size_t count = 0;
