@@ -1,8 +1,11 @@
 #include "host/history/history_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "host/history/segment_files.h"
 
@@ -27,6 +30,25 @@ std::optional<WallMs> TimeOf(const json& object, const char* key) {
   return ParseIsoUtc(found->get_ref<const std::string&>());
 }
 
+// A damaged or foreign line may hold any number: only a whole one that the
+// field's type can hold is taken, since converting anything else is undefined.
+template <class T>
+std::optional<T> WholeNumber(const json& value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (std::cmp_greater(n, std::numeric_limits<T>::max())) return std::nullopt;
+    return static_cast<T>(n);
+  }
+  if (value.is_number_integer()) {
+    const auto n = value.get<std::int64_t>();
+    if (std::cmp_less(n, std::numeric_limits<T>::min()) || std::cmp_greater(n, std::numeric_limits<T>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<T>(n);
+  }
+  return std::nullopt;
+}
+
 template <class T>
 std::optional<T> Get(const json& object, const char* key) {
   const auto found = object.find(key);
@@ -36,7 +58,7 @@ std::optional<T> Get(const json& object, const char* key) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!found->is_string()) return std::nullopt;
   } else {
-    if (!found->is_number()) return std::nullopt;
+    return WholeNumber<T>(*found);
   }
   return found->get<T>();
 }

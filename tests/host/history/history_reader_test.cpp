@@ -33,6 +33,34 @@ TEST(HistoryReader, ADamagedLastLineIsSkippedAndCounted) {
   EXPECT_TRUE(history.gaps.empty());
 }
 
+TEST(HistoryReader, NumbersNoFieldCanHoldAreUnknownNotConverted) {
+  struct Case {
+    const char* rssi;
+    const char* adapterIndex;
+    std::optional<long long> expectedRssi;
+    std::size_t expectedIndex;
+  } const cases[] = {
+      {"-61", "2", -61, 1},
+      {"1e300", "1", std::nullopt, 0},
+      {"-61.5", "1", std::nullopt, 0},
+      {"18446744073709551615", "1", std::nullopt, 0},
+      {"-70", "-3", -70, 0},
+      {"-70", "1e30", -70, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rssi) + " at adapter " + c.adapterIndex);
+    HistoryFolder folder("numbers");
+    folder.Append(At(8), HeaderJson(At(8), 10'000) +
+                             R"({"type":"sample","time":"2026-12-25T08:00:00Z","adapterIndex":)" + c.adapterIndex +
+                             R"(,"adapter":"Wi-Fi","associated":true,"rssiDbm":)" + c.rssi + "}\n");
+    const History history = ReadHistory(folder.path(), At(0), At(23));
+    ASSERT_EQ(history.adapters.size(), 1u);
+    EXPECT_EQ(history.adapters[0].index, c.expectedIndex);
+    ASSERT_EQ(history.adapters[0].samples.size(), 1u);
+    EXPECT_EQ(history.adapters[0].samples[0].rssi, c.expectedRssi);
+  }
+}
+
 TEST(HistoryReader, AMissingHourIsAGapNoRecorderMarked) {
   HistoryFolder folder("missing-hour");
   folder.Append(At(8), HeaderJson(At(8), 10'000) + SampleJson(At(8, 59, 50), true, -60));
