@@ -99,6 +99,22 @@ sample host registry GENREG=1 GAI=1 || fail "the sample failed: $(cat "$WORK/rep
 valid "$WORK/reports/registry.xml"
 [ "$(grep -o '<RC_FILE_TAG CLEANUP="1">' "$WORK/reports/registry.xml" | wc -l)" = 5 ] || fail "not five removable files"
 
+# The installation sections, in a prefix of their own where the sample
+# package is installed and its codes are in the code lists.
+PREFIX="$WORK/installed-prefix"
+codes="$("$ROOT/tools/sample-package.sh" "$PREFIX" 2>"$WORK/sample-package.log")" ||
+  fail "the sample package did not install: $(cat "$WORK/sample-package.log")"
+product="$(echo "$codes" | sed -n 's/^ProductCode=//p')" upgrade="$(echo "$codes" | sed -n 's/^UpgradeCode=//p')"
+for list in "UpgradeCodes $upgrade" "ProductCodes $product"; do
+  WINEPREFIX="$PREFIX" "$RUN" reg add 'HKLM\SOFTWARE\Zelqo\Wireless' /v "${list%% *}" /t REG_MULTI_SZ /d "${list#* }" /f \
+    >/dev/null 2>&1 || fail "cannot set ${list%% *}"
+done
+WINEPREFIX="$PREFIX" sample host installation INSTALINFO=1 || fail "the sample failed: $(cat "$WORK/reports/installation.log")"
+valid "$WORK/reports/installation.xml"
+grep -q "<UpgradeCode><Code>$upgrade</Code><RelatedProducts><ProductName>" "$WORK/reports/installation.xml" ||
+  fail "no related product for the upgrade code: $(cat "$WORK/reports/installation.xml")"
+grep -q "<ProductCode><ProductName>[^<]" "$WORK/reports/installation.xml" || fail "no properties for the product code"
+
 # Usage and a library that is not there.
 sample host usage-no-pair NOTAPAIR && fail "a setting without = was taken"
 [ $? = 2 ] || fail "a setting without = does not exit with 2"
