@@ -41,6 +41,20 @@ constexpr char kDriversFileNarrow[] = "TEMP\\RegOutput_Drivers.xml";
 constexpr char kNetworkClassKey[] =
     "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
 
+// Whether a section is running further out: the host's callback and the
+// window procedures the class walk dispatches run in the middle of one, and
+// every section writes the same names in TEMP. Every caller holds the export
+// lock.
+bool sectionRunning = false;
+
+class RunningSection {
+ public:
+  RunningSection() noexcept { sectionRunning = true; }
+  RunningSection(const RunningSection&) = delete;
+  RunningSection& operator=(const RunningSection&) = delete;
+  ~RunningSection() { sectionRunning = false; }
+};
+
 void AddTempError(ReportStream& report, std::u16string_view reason) {
   report.AddClosingError(u"Registry exports could not be written to TEMP: " + std::u16string(reason));
 }
@@ -144,6 +158,13 @@ void RefuseEveryExport(ReportStream& report) {
 
 void WriteRegistrySection(platform::Port& port, ReportStream& report, const std::function<void()>& stillWorking,
                           const platform::ChildDeadlines& deadlines) {
+  // A report made inside another one would remove and remake the files the
+  // running one has named, or is still writing.
+  if (sectionRunning) {
+    report.AddClosingError(u"Registry export skipped: another report is exporting");
+    return;
+  }
+  const RunningSection running;
   if (port.files.Inspect(kTemp) == platform::PathKind::kReparsePoint) return RefuseEveryExport(report);
   if (const platform::FolderState temp = port.files.CheckFolder(kTemp); temp != platform::FolderState::kWritable) {
     AddTempError(report, Reason(temp));

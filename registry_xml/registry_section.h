@@ -13,7 +13,9 @@ namespace wifi {
 class ReportStream;
 
 // `stillWorking` is called every few seconds while an editor export runs;
-// an export that outlives its deadline is ended and reported.
+// an export that outlives its deadline is ended and reported. A section
+// asked for from inside a running one (a report made from the host's
+// callback or a window procedure) writes no file and says so.
 void WriteRegistrySection(platform::Port& port, ReportStream& report, const std::function<void()>& stillWorking = {},
                           const platform::ChildDeadlines& deadlines = platform::kChildDeadlines);
 

@@ -422,7 +422,9 @@ std::optional<platform::QueuedMessage> FakeMessageQueue::DispatchOne() {
   if (pending.empty()) return std::nullopt;
   dispatched.push_back(pending.front());
   pending.pop_front();
-  return dispatched.back();
+  const platform::QueuedMessage message = dispatched.back();
+  if (onDispatch) onDispatch(message);
+  return message;
 }
 
 namespace {

@@ -208,6 +208,8 @@ class FakeMessageQueue final : public platform::MessageQueue {
  public:
   std::deque<platform::QueuedMessage> pending;
   std::vector<platform::QueuedMessage> dispatched;
+  // What a window procedure does with each message dispatched.
+  std::function<void(const platform::QueuedMessage&)> onDispatch;
   std::size_t checks = 0;
   std::optional<platform::QueuedMessage> DispatchOne() override;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "provider/wifi_provider.h"
+#include "registry_xml/registry_xml_exporter.h"
 #include "resources/string_ids.h"
 #include "tests/doubles/fake_port.h"
 #include "tests/doubles/provider_peer.h"
@@ -395,6 +396,83 @@ TEST_F(ReportWriterTest, ALongRegistryStageKeepsTellingTheHost) {
   EXPECT_EQ(texts, (std::vector<std::u16string>{
                        u"Generating Wifi Unified Logging Files ...", u"Generating Wifi Registry Keys Info...",
                        u"Generating Wifi Registry Keys Info...", u"Generating Wifi Registry Keys Info..."}));
+}
+
+// A report the host asks for in the middle of the registry section (from
+// the notice that the editor still works, or from a window procedure the
+// class walk dispatches) writes no exports of its own: the running report's
+// files stay as it named them.
+TEST_F(ReportWriterTest, AReportInsideTheRegistrySectionLeavesItsExportsAlone) {
+  const std::u16string editorFiles[] = {u"TEMP\\RegOutput_WirelessCommon.txt", u"TEMP\\RegOutput_Wireless.txt",
+                                        u"TEMP\\RegOutput_WindowsUninstall.txt", u"TEMP\\RegOutput_WiMax.txt"};
+  const std::string skipped = "<UL_ERROR>Registry export skipped: another report is exporting</UL_ERROR>";
+  struct NestedReport final : IProviderCallback {
+    std::function<std::string()> report;
+    std::string nested;
+    int registryNotices = 0;
+    std::uint32_t Notify(ProviderNotification* n) override {
+      // The second registry notice is the first "still working".
+      if (n->data != nullptr && std::u16string(n->data) == u"Generating Wifi Registry Keys Info..." &&
+          ++registryNotices == 2 && report) {
+        nested = std::exchange(report, nullptr)();
+      }
+      return 0;
+    }
+  };
+  for (const bool fromWindow : {false, true}) {
+    SCOPED_TRACE(fromWindow ? "from a dispatched window message" : "from the still-working notice");
+    FakePort local;
+    CWiFiProvider provider(local.port);
+    Peer(provider).capabilityValues[u"GENREG"] = u"1";
+    const auto report = [&provider] {
+      std::vector<char16_t> buffer(100000);
+      std::uint64_t length = buffer.size();
+      EXPECT_EQ(provider.GenerateReport(0, buffer.data(), &length), 0u);
+      return Narrow(std::u16string(buffer.data(), length));
+    };
+    // The editor writes which run it was; the second export takes five
+    // seconds.
+    local.processes.onRun = [&](const testing::RunCommand& run) {
+      for (const std::u16string& file : editorFiles) {
+        if (run.commandLine.find(file) != std::u16string::npos) {
+          local.files.contents[file] = "run " + std::to_string(local.processes.runs.size());
+        }
+      }
+    };
+    NestedReport callback;
+    Peer(provider).callback = &callback;
+    std::string nested;
+    if (fromWindow) {
+      keysVisited = 0;
+      local.registry.AddKey(
+          u"HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0000");
+      local.messages.pending.push_back({0x0401, 0});
+      local.messages.onDispatch = [&](const platform::QueuedMessage&) { nested = report(); };
+    } else {
+      local.processes.runsFor = [&local](const testing::RunCommand&) {
+        return local.processes.runs.size() == 2 ? std::uint64_t{5'000} : 0;
+      };
+      callback.report = report;
+    }
+    const std::string outer = report();
+    if (!fromWindow) nested = callback.nested;
+
+    EXPECT_NE(outer.find(kRegistryElements), std::string::npos) << outer;
+    EXPECT_EQ(outer.find("skipped"), std::string::npos) << outer;
+    ASSERT_FALSE(nested.empty());
+    EXPECT_EQ(nested.find("CLEANUP"), std::string::npos) << nested;
+    EXPECT_NE(nested.find("<NoAdapter/>\n<UL_ERROR>Unable to find SolviApi.dll</UL_ERROR>" + skipped +
+                          "</WiFiProvider>\n"),
+              std::string::npos)
+        << nested;
+    EXPECT_EQ(local.processes.runs.size(), 4u);
+    for (std::size_t run = 0; run < 4; ++run) {
+      EXPECT_EQ(local.files.contents[editorFiles[run]], "run " + std::to_string(run + 1)) << Narrow(editorFiles[run]);
+    }
+    // One document, the running report's.
+    const std::string& drivers = local.files.contents[u"TEMP\\RegOutput_Drivers.xml"];
+    EXPECT_EQ(drivers.rfind("<?xml"), 0u) << drivers;
+  }
 }
 
 }  // namespace
