@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <map>
+
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_port.h"
@@ -55,6 +57,11 @@ Result<ProcessHandle> Win32Processes::Start(std::u16string_view application, std
                                             const std::vector<ChildVariable>& variables) {
   std::wstring line = WideZ(commandLine);  // CreateProcessW may write into it
   std::wstring environment = EnvironmentBlock(variables);
+  // The child's entry is allocated before the child exists and filled in
+  // without allocating once it does: a child left without its entry would
+  // have no owner of its handle and no deadline.
+  std::map<ProcessHandle, UniqueKernelHandle> entry;
+  entry.emplace(ProcessHandle{}, UniqueKernelHandle{});
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -66,9 +73,12 @@ Result<ProcessHandle> Win32Processes::Start(std::u16string_view application, std
   const UniqueKernelHandle thread(process.hThread);
   UniqueKernelHandle job(CreateJobObjectW(nullptr, nullptr));
   if (job && !AssignProcessToJobObject(job.get(), process.hProcess)) job.reset();
+  auto node = entry.extract(entry.begin());
+  node.key() = ProcessHandle(reinterpret_cast<std::uintptr_t>(process.hProcess));
+  node.mapped() = std::move(job);
+  const ProcessHandle handle = node.key();
+  jobs_.insert(std::move(node));
   ResumeThread(thread.get());
-  const auto handle = ProcessHandle(reinterpret_cast<std::uintptr_t>(process.hProcess));
-  jobs_[handle] = std::move(job);
   return handle;
 }
 
