@@ -19,13 +19,14 @@ namespace {
 
 CWiFiProvider& Provider() { return wifi::GetProvider(wifi::platform::SystemPort()); }
 
-// A call that cannot do its work returns at once: nested too deeply, or
-// stopped by an exception. `failed` says what the host gets then.
-template <class Work, class Failed>
-std::uint32_t Guarded(Work work, Failed failed) noexcept {
+// A call that cannot do its work returns at once: nested too deeply
+// (`tooDeep` says what the host gets then), or stopped by an exception
+// (`failed`).
+template <class Work, class TooDeep, class Failed>
+std::uint32_t Guarded(Work work, TooDeep tooDeep, Failed failed) noexcept {
   wifi::ExportLockHold serialised;
   wifi::ProviderCall running;
-  if (wifi::NestedTooDeeply()) return failed(u"calls nested too deeply");
+  if (wifi::NestedTooDeeply()) return tooDeep();
   try {
     return work();
   } catch (const std::bad_alloc&) {
@@ -38,7 +39,9 @@ std::uint32_t Guarded(Work work, Failed failed) noexcept {
 // The exports but GenerateReport have nothing to say but success.
 template <class Work>
 std::uint32_t Guarded(Work work) noexcept {
-  return Guarded(work, [](std::u16string_view) noexcept { return wifi::kResultSuccess; });
+  return Guarded(
+      work, []() noexcept { return wifi::kResultSuccess; },
+      [](std::u16string_view) noexcept { return wifi::kResultSuccess; });
 }
 
 }  // namespace
@@ -71,10 +74,14 @@ std::uint32_t StopLogging() {
 }
 
 std::uint32_t GenerateReport(std::uint32_t flags, char16_t* buffer, std::uint64_t* length) {
-  return Guarded([&] { return Provider().GenerateReport(flags, buffer, length); },
-                 [&](std::u16string_view reason) noexcept {
-                   return wifi::WriteErrorReport(wifi::platform::SystemPort(), reason, buffer, length);
-                 });
+  const auto errorReport = [&](std::u16string_view reason) noexcept {
+    return wifi::WriteErrorReport(wifi::platform::SystemPort(), reason, buffer, length);
+  };
+  // Too deep, the flag still decides whether any report is made at all.
+  const auto tooDeep = [&]() noexcept {
+    return wifi::ReportWanted(flags) ? errorReport(u"calls nested too deeply") : wifi::kResultSuccess;
+  };
+  return Guarded([&] { return Provider().GenerateReport(flags, buffer, length); }, tooDeep, errorReport);
 }
 
 std::uint32_t Uninitialize() {

@@ -79,6 +79,15 @@ std::uint32_t CWiFiProvider::GenerateReport(std::uint32_t flags, char16_t* buffe
   return WriteReport(buffer, length);
 }
 
+bool CWiFiProvider::WifiplrEnabled() const noexcept {
+  try {
+    const auto found = capabilityValues.find(u"WIFIPLR");
+    return found != capabilityValues.end() && DecimalToInt(found->second) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
 namespace {
 // A host that unloads the library without Uninitialize would otherwise run
 // the provider's destructor inside the loader's unload of this module, where
@@ -114,6 +123,11 @@ CWiFiProvider* ExistingProvider() { return providerInstance.provider.get(); }
 ProviderCall::ProviderCall() noexcept { ++providerInstance.runningCalls; }
 
 bool NestedTooDeeply() { return providerInstance.runningCalls > 1 + kMaxNestedCalls; }
+
+bool ReportWanted(std::uint32_t flags) noexcept {
+  if ((flags & 1) == 0) return true;
+  return providerInstance.provider && providerInstance.provider->WifiplrEnabled();
+}
 
 ProviderCall::~ProviderCall() {
   if (--providerInstance.runningCalls == 0) providerInstance.retired.clear();

@@ -41,6 +41,8 @@ class CWiFiProvider {
 
   std::uint32_t Initialize(const char16_t* path);
   std::uint32_t GenerateReport(std::uint32_t flags, char16_t* buffer, std::uint64_t* length);
+  // WIFIPLR's switch as it stands, without adding the name.
+  bool WifiplrEnabled() const noexcept;
   std::uint32_t WriteReport(char16_t* buffer, std::uint64_t* length);
   void NotifyHost(NotificationKind kind, std::u16string_view text = {});
 
@@ -113,6 +115,11 @@ inline constexpr int kMaxNestedCalls = 4;
 // create a provider of its own, whose creation calls back again, until the
 // stack runs out.
 bool NestedTooDeeply();
+// Whether a GenerateReport with `flags` is to make a report, asked without
+// making a provider or adding the name: flag bit 0 wants one only while the
+// provider there is has WIFIPLR on, and a provider yet to be made has it
+// off.
+bool ReportWanted(std::uint32_t flags) noexcept;
 
 // A report that says only why the whole one could not be made: the root
 // element holding "Report not generated: " and `reason` in a "UL_ERROR"

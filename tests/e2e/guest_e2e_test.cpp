@@ -159,6 +159,60 @@ TEST_F(GuestE2E, CallsNestedWithoutEndStopAtTheBound) {
   for (std::size_t level = 1; level < reports.size(); ++level) EXPECT_EQ(reports[level], report) << level;
 }
 
+// A host that asks for a report from inside every report, four levels
+// deep, then once more with the WIFIPLR-only flag: the call too deep keeps
+// that flag's promise, nothing written without WIFIPLR, and the error report
+// with it.
+class NestingCallback final : public IProviderCallback {
+ public:
+  explicit NestingCallback(ProviderDll& dll) : dll_(dll) {}
+  std::uint32_t Notify(ProviderNotification* notification) override {
+    if (notification->kind != 2 || ++depth_ > 5) return 0;
+    if (depth_ < 5) {
+      static_cast<void>(dll_.Report());
+      return 0;
+    }
+    probe.assign(256, L'#');
+    length = probe.size();
+    result = dll_.GenerateReport(1, probe.data(), &length);
+    return 0;
+  }
+  std::wstring probe;
+  std::uint64_t length = 0;
+  std::uint32_t result = 99;
+
+ private:
+  ProviderDll& dll_;
+  int depth_ = 0;
+};
+
+TEST_F(GuestE2E, ACallTooDeepHonoursTheWifiplrFlag) {
+  const std::wstring tooDeep =
+      L"<WiFiProvider>\n<UL_ERROR>Report not generated: calls nested too deeply</UL_ERROR></WiFiProvider>\n";
+  for (const bool wifiplr : {false, true}) {
+    SCOPED_TRACE(wifiplr ? "WIFIPLR on" : "WIFIPLR off");
+    ProviderDll dll;
+    if (wifiplr) {
+      ASSERT_EQ(dll.SetCapabilities(L"<Capabilities><Capability><Name>WIFIPLR</Name><Value>1</Value></Capability>"
+                                    L"</Capabilities>",
+                                    nullptr),
+                0u);
+    }
+    NestingCallback callback(dll);
+    ASSERT_EQ(dll.RegisterCallbacks(&callback), 0u);
+    EXPECT_TRUE(EndsWith(dll.Report(), L"</Adapter>\n</WiFiProvider>\n"));
+    EXPECT_EQ(callback.result, 0u);
+    if (wifiplr) {
+      EXPECT_EQ(callback.length, tooDeep.size());
+      EXPECT_EQ(callback.probe.substr(0, tooDeep.size() + 1), tooDeep + L'\0');
+    } else {
+      EXPECT_EQ(callback.length, 256u);
+      EXPECT_EQ(callback.probe, std::wstring(256, L'#'));
+    }
+    ASSERT_EQ(dll.Uninitialize(), 0u);
+  }
+}
+
 // A host callback that throws at one notification: the host still gets the
 // report as far as it got, closed, in the buffer it offered, and the next
 // report is whole.
