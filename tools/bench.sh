@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The benchmarks under the given build root: the value order natively, from
-# the optimised tree build/bench; the registry export, the reports, a long
-# watch, the load and unload cycles and the redaction under Wine, from the
-# windows tree.
+# The benchmarks under the given build root: the value order and the
+# redaction natively, from the optimised tree build/bench; the registry
+# export, the reports, a long watch, the load and unload cycles and the
+# redaction under Wine, from the windows tree.
 set -euo pipefail
 BUILD="$1"
 echo "== value order, 10,000 names reversed and shuffled (native, the bench tree; min, median and max of 5 rounds)"
 "$BUILD/bench/tests/bench/value_order_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+echo "== the redaction natively (the bench tree): a 100 MB log with 6 and 256 network names, a 20 x 256 report"
+"$BUILD/bench/tests/bench/redaction_bench"
 
 echo "== registry export under Wine"
 # The program and its registry server share one core, in a prefix of their

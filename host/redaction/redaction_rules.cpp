@@ -30,8 +30,6 @@ bool SameIgnoringCase(std::u16string_view text, std::size_t at, std::u16string_v
   return true;
 }
 
-std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
 // "ESC[0;32m": a terminal's colour code ends just before `at`.
 bool AfterColourCode(std::u16string_view text, std::size_t at) {
   if (Before(text, at) != u'm') return false;
@@ -113,42 +111,44 @@ void FindSecrets(Redactor& redactor, std::u16string_view text, std::vector<Redac
 // inside a longer word of letters and digits.
 
 // The pseudonym in the original's spelling: its separators, its groups, its
-// case, its dropped leading zeros.
-std::u16string SpelledLike(std::u16string_view original, const std::array<std::uint8_t, 6>& mac) {
-  std::vector<std::pair<std::size_t, std::size_t>> groups;  // start, length
+// case, its dropped leading zeros. Written into `out`.
+void SpellLike(std::u16string_view original, const std::array<std::uint8_t, 6>& mac, std::u16string& out) {
+  std::size_t groups = 0;
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    if (IsHex(original[i]) && (i == 0 || !IsHex(original[i - 1]))) ++groups;
+  }
+  const bool lower = std::any_of(original.begin(), original.end(), [](char16_t c) { return c >= u'a' && c <= u'f'; });
+  const std::size_t bytesPerGroup = groups == 0 ? 6 : 6 / std::min<std::size_t>(6, groups);
+  const char* const digit = lower ? "0123456789abcdef" : "0123456789ABCDEF";
+  out.clear();
+  std::size_t byte = 0;
   for (std::size_t i = 0; i < original.size();) {
     if (!IsHex(original[i])) {
-      ++i;
+      out += original[i++];
       continue;
     }
     std::size_t end = i;
     while (end < original.size() && IsHex(original[end])) ++end;
-    groups.emplace_back(i, end - i);
+    const std::size_t digits = out.size();
+    for (std::size_t b = 0; b < bytesPerGroup && byte < 6; ++b, ++byte) {
+      out += static_cast<char16_t>(digit[mac[byte] >> 4]);
+      out += static_cast<char16_t>(digit[mac[byte] & 0xF]);
+    }
+    if (end - i == 1 && out.size() - digits == 2 && out[digits] == u'0') out.erase(digits, 1);
     i = end;
   }
-  const bool lower = std::any_of(original.begin(), original.end(), [](char16_t c) { return c >= u'a' && c <= u'f'; });
-  const std::size_t bytesPerGroup =
-      groups.empty() ? 6 : 6 / std::max<std::size_t>(1, std::min<std::size_t>(6, groups.size()));
-  std::u16string out;
-  std::size_t at = 0, byte = 0;
-  for (const auto& [start, length] : groups) {
-    out.append(original.substr(at, start - at));
-    const char* const digit = lower ? "0123456789abcdef" : "0123456789ABCDEF";
-    std::u16string digits;
-    for (std::size_t b = 0; b < bytesPerGroup && byte < 6; ++b, ++byte) {
-      digits += static_cast<char16_t>(digit[mac[byte] >> 4]);
-      digits += static_cast<char16_t>(digit[mac[byte] & 0xF]);
-    }
-    if (length == 1 && digits.size() == 2 && digits[0] == u'0') digits.erase(0, 1);
-    out += digits;
-    at = start + length;
-  }
-  out.append(original.substr(at));
-  return out;
+}
+
+std::u16string_view SpelledLike(Redactor& redactor, std::u16string_view original,
+                                const std::array<std::uint8_t, 6>& mac) {
+  std::u16string& spelled = redactor.TextBuffer();
+  SpellLike(original, mac, spelled);
+  return redactor.Keep(spelled);
 }
 
 void FindLearned(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
-  std::vector<TextAutomaton::Match> matches;
+  std::vector<TextAutomaton::Match>& matches = redactor.MatchBuffer();
+  matches.clear();
   redactor.Learned().Find(text, redactor.FoldTable(), matches);
   for (const TextAutomaton::Match& match : matches) {
     const Redactor::Spelling& spelling = redactor.SpellingOf(match.id);
@@ -166,7 +166,7 @@ void FindLearned(Redactor& redactor, std::u16string_view text, std::vector<Redac
       const std::array<std::uint8_t, 6> made = redactor.MacPseudonym(redactor.MacAt(spelling.index));
       out.push_back({match.start,
                      match.end,
-                     SpelledLike(text.substr(match.start, match.end - match.start), made),
+                     SpelledLike(redactor, text.substr(match.start, match.end - match.start), made),
                      RedactedKind::Mac,
                      {}});
       continue;
@@ -177,7 +177,11 @@ void FindLearned(Redactor& redactor, std::u16string_view text, std::vector<Redac
     }
     const Redactor::LearnedName& name = redactor.NameAt(spelling.index);
     if (spelling.target == Redactor::Spelling::Target::DomainDn) {
-      out.push_back({match.start, match.end, u"DC=" + redactor.NamePseudonym(name.kind, name.name), name.kind, {}});
+      out.push_back({match.start,
+                     match.end,
+                     redactor.Keep(u"DC=" + redactor.NamePseudonym(name.kind, name.name)),
+                     name.kind,
+                     {}});
     } else {
       out.push_back({match.start, match.end, {}, name.kind, name.name});
     }
@@ -264,6 +268,19 @@ void FindMacs(Redactor& redactor, std::u16string_view text, std::vector<Redactio
     // not inside a longer run of hex digits.
     const char16_t before = Before(text, at);
     if (IsHex(before)) continue;
+    // Only a first group of 1, 2, 4, 6 or 12 digits, and but for 12 one with
+    // a separator and more digits after it, can open an address (MacShape):
+    // anything else is passed over whole.
+    std::size_t run = at;
+    while (run < text.size() && IsHex(text[run]) && run - at <= 12) ++run;
+    const std::size_t first = run - at;
+    const char16_t next = At(text, run);
+    if (first != 12 &&
+        (first > 6 || first == 3 || first == 5 ||
+         !((next == u':' || next == u'-' || next == u'.' || next == u' ') && IsHex(At(text, run + 1))))) {
+      at = run - 1;
+      continue;
+    }
     const Groups groups = ReadGroups(text, at);
     if (!MacShape(groups)) continue;
     const std::size_t end = groups.end;
@@ -291,7 +308,7 @@ void FindMacs(Redactor& redactor, std::u16string_view text, std::vector<Redactio
         std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0xFF; })) {
       continue;
     }
-    out.push_back({at, end, SpelledLike(original, redactor.MacPseudonym(mac)), RedactedKind::Mac, {}});
+    out.push_back({at, end, SpelledLike(redactor, original, redactor.MacPseudonym(mac)), RedactedKind::Mac, {}});
     at = end - 1;
   }
 }
@@ -364,18 +381,18 @@ void FindIpv4(Redactor& redactor, std::u16string_view text, std::vector<Redactio
         !(At(text, end) == u'-' && IsDigit(At(text, end + 1))) && !IsWordChar(At(text, end))) {
       std::u16string pseudonym = redactor.Ipv4Pseudonym(address);
       std::replace(pseudonym.begin(), pseudonym.end(), u'.', u'-');
-      out.push_back({at, end, std::move(pseudonym), RedactedKind::Ipv4, {}});
+      out.push_back({at, end, redactor.Keep(pseudonym), RedactedKind::Ipv4, {}});
       at = end - 1;
       continue;
     }
     if (!ParseQuad(text, at, end, address)) continue;
     if (SameIgnoringCase(text, end, u".in-addr.arpa")) {
-      out.push_back({at, end, redactor.Ipv4Pseudonym(Reversed(address)), RedactedKind::Ipv4, {}});
       // The pseudonym is written reversed as well.
-      std::u16string& made = out.back().replacement;
+      std::u16string_view made = redactor.Ipv4Pseudonym(Reversed(address));
       std::uint32_t pseudonym;
       std::size_t madeEnd;
-      if (ParseQuad(made, 0, madeEnd, pseudonym)) made = redactor.Ipv4Dotted(Reversed(pseudonym));
+      if (ParseQuad(made, 0, madeEnd, pseudonym)) made = redactor.Keep(redactor.Ipv4Dotted(Reversed(pseudonym)));
+      out.push_back({at, end, made, RedactedKind::Ipv4, {}});
       at = end - 1;
       continue;
     }
@@ -461,7 +478,7 @@ void FindReversedIpv6(Redactor& redactor, std::u16string_view text, std::vector<
       reversed += static_cast<char16_t>(value < 10 ? u'0' + value : u'a' + value - 10);
       if (n < 31) reversed += u'.';
     }
-    out.push_back({start, at, std::move(reversed), RedactedKind::Ipv6, {}});
+    out.push_back({start, at, redactor.Keep(reversed), RedactedKind::Ipv6, {}});
   }
 }
 
@@ -477,7 +494,8 @@ void FindLiteralIpv6(Redactor& redactor, std::u16string_view text, std::vector<R
     std::replace(colons.begin(), colons.end(), u'-', u':');
     std::array<std::uint8_t, 16> address;
     if (stop == 0 || !ParseIpv6(std::u16string_view(colons).substr(0, stop), address) || Ordinary(address)) continue;
-    out.push_back({start, start + stop, Ipv6Text(redactor.Ipv6Pseudonym(address), u'-'), RedactedKind::Ipv6, {}});
+    out.push_back(
+        {start, start + stop, redactor.Keep(Ipv6Text(redactor.Ipv6Pseudonym(address), u'-')), RedactedKind::Ipv6, {}});
   }
 }
 
@@ -502,7 +520,7 @@ void FindIpv6In(Redactor& redactor, std::u16string_view text, std::size_t from, 
                                                    text.begin() + static_cast<std::ptrdiff_t>(end), u':') >= 2;
     if (colons && !embedded && !IsWordChar(At(text, end)) && ParseIpv6(text.substr(at, end - at), address) &&
         !Ordinary(address)) {
-      out.push_back({at, end, Ipv6Text(redactor.Ipv6Pseudonym(address)), RedactedKind::Ipv6, {}});
+      out.push_back({at, end, redactor.Keep(Ipv6Text(redactor.Ipv6Pseudonym(address))), RedactedKind::Ipv6, {}});
     }
     at = end;
   }
@@ -544,8 +562,11 @@ void FindEmails(Redactor& redactor, std::u16string_view text, std::vector<Redact
         !std::all_of(domain.begin() + static_cast<std::ptrdiff_t>(dot) + 1, domain.end(), IsLetter)) {
       continue;
     }
-    out.push_back(
-        {start, end, redactor.EmailPseudonym(text.substr(start, at - start), domain), RedactedKind::Email, {}});
+    out.push_back({start,
+                   end,
+                   redactor.Keep(redactor.EmailPseudonym(text.substr(start, at - start), domain)),
+                   RedactedKind::Email,
+                   {}});
   }
 }
 
@@ -570,7 +591,7 @@ void FindSids(Redactor& redactor, std::u16string_view text, std::vector<Redactio
         numbers == 4 ? text.substr(domainEnd + 1, i - domainEnd - 1) : std::u16string_view();
     std::u16string made = redactor.SidPseudonym(domain, rid);
     if (rid.empty()) made.resize(made.rfind(u'-'));
-    out.push_back({start, i, std::move(made), RedactedKind::Sid, {}});
+    out.push_back({start, i, redactor.Keep(made), RedactedKind::Sid, {}});
     at = i;
   }
 }
@@ -599,7 +620,7 @@ void FindProfilePaths(Redactor& redactor, std::u16string_view text, std::vector<
     const std::u16string_view name = text.substr(start, end - start);
     if (IsSharedProfile(name)) continue;
     redactor.AddName(name, RedactedKind::UserName);
-    out.push_back({start, end, {}, RedactedKind::UserName, std::u16string(name)});
+    out.push_back({start, end, {}, RedactedKind::UserName, name});
     at = end;
   }
 }
@@ -644,7 +665,9 @@ bool ParseIpv4(std::u16string_view text, std::uint32_t& address) {
 }
 
 bool ParseIpv6(std::u16string_view text, std::array<std::uint8_t, 16>& address) {
-  std::vector<std::uint16_t> head, tail;
+  // More than eight groups are no address.
+  std::array<std::uint16_t, 8> head, tail;
+  std::size_t heads = 0, tails = 0;
   bool compressed = false;
   std::size_t i = 0;
   if (text.starts_with(u"::")) {
@@ -660,7 +683,12 @@ bool ParseIpv6(std::u16string_view text, std::array<std::uint8_t, 16>& address) 
       ++digits;
     }
     if (digits == 0 || digits > 4) return false;
-    (compressed ? tail : head).push_back(static_cast<std::uint16_t>(value));
+    if (heads + tails == 8) return false;
+    if (compressed) {
+      tail[tails++] = static_cast<std::uint16_t>(value);
+    } else {
+      head[heads++] = static_cast<std::uint16_t>(value);
+    }
     if (i == text.size()) break;
     if (text[i] != u':') return false;
     ++i;
@@ -674,15 +702,15 @@ bool ParseIpv6(std::u16string_view text, std::array<std::uint8_t, 16>& address) 
   }
   // Without "::" all eight groups are needed, so clock times ("09:14:02")
   // and MAC addresses are no IPv6 addresses.
-  const std::size_t groups = head.size() + tail.size();
+  const std::size_t groups = heads + tails;
   if (compressed ? groups > 7 : groups != 8) return false;
   address.fill(0);
-  for (std::size_t g = 0; g < head.size(); ++g) {
+  for (std::size_t g = 0; g < heads; ++g) {
     address[2 * g] = static_cast<std::uint8_t>(head[g] >> 8);
     address[2 * g + 1] = static_cast<std::uint8_t>(head[g]);
   }
-  for (std::size_t g = 0; g < tail.size(); ++g) {
-    const std::size_t at = 8 - tail.size() + g;
+  for (std::size_t g = 0; g < tails; ++g) {
+    const std::size_t at = 8 - tails + g;
     address[2 * at] = static_cast<std::uint8_t>(tail[g] >> 8);
     address[2 * at + 1] = static_cast<std::uint8_t>(tail[g]);
   }

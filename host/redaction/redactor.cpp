@@ -226,7 +226,7 @@ std::u16string Redactor::Ipv4Dotted(std::uint32_t a) const {
   return Ascii(text);
 }
 
-std::u16string Redactor::Ipv4Pseudonym(std::uint32_t address) {
+const std::u16string& Redactor::Ipv4Pseudonym(std::uint32_t address) {
   const auto dotted = [this](std::uint32_t a) { return Ipv4Dotted(a); };
   if (const auto found = ipv4Spelled_.find(address); found != ipv4Spelled_.end()) return found->second;
   int prefix = kDefaultPrefix;
@@ -286,14 +286,30 @@ std::array<std::uint8_t, 16> Redactor::Ipv6Pseudonym(const std::array<std::uint8
   return made;
 }
 
-std::u16string Redactor::NamePseudonym(RedactedKind kind, std::u16string_view original) {
-  const auto key = std::make_pair(kind, Folded(original));
-  if (const auto found = namePseudonyms_.find(key); found != namePseudonyms_.end()) return found->second;
+const std::u16string& Redactor::NamePseudonym(RedactedKind kind, std::u16string_view original) {
+  nameKey_.assign(1, static_cast<char16_t>(kind));
+  for (const char16_t unit : original) nameKey_ += tables_->fold[unit];
+  if (const auto found = namePseudonyms_.find(std::u16string_view(nameKey_)); found != namePseudonyms_.end())
+    return found->second;
   const std::size_t number = ++nameCounters_[static_cast<std::size_t>(kind)];
-  std::u16string pseudonym = Ascii(kNamePrefixes[static_cast<std::size_t>(kind)] + std::to_string(number));
-  namePseudonyms_.emplace(key, pseudonym);
   Count(kind);
-  return pseudonym;
+  return namePseudonyms_
+      .emplace(nameKey_, Ascii(kNamePrefixes[static_cast<std::size_t>(kind)] + std::to_string(number)))
+      .first->second;
+}
+
+std::u16string_view Redactor::Keep(std::u16string_view text) {
+  constexpr std::size_t kChunk = 1 << 16;
+  while (keptChunk_ < kept_.size() && kept_[keptChunk_].size() + text.size() > kept_[keptChunk_].capacity())
+    ++keptChunk_;
+  if (keptChunk_ == kept_.size()) {
+    kept_.emplace_back();
+    kept_.back().reserve(std::max(kChunk, text.size()));
+  }
+  std::u16string& chunk = kept_[keptChunk_];
+  const std::size_t at = chunk.size();
+  chunk.append(text);
+  return std::u16string_view(chunk).substr(at, text.size());
 }
 
 std::u16string Redactor::SidPseudonym(std::u16string_view domainPart, std::u16string_view rid) {
@@ -387,40 +403,51 @@ std::u16string Redactor::Redact(std::u16string_view text) {
 
 std::u16string Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit,
                                     std::size_t& consumed) {
-  struct Found {
-    Redaction redaction;
-    std::size_t rule;
-  };
-  std::vector<Found> found;
-  std::vector<Redaction> places;
+  std::u16string out;
+  RedactPart(text, begin, limit, consumed, out);
+  return out;
+}
+
+void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed,
+                          std::u16string& out) {
+  // What the last call kept is written out already.
+  for (std::u16string& chunk : kept_) chunk.clear();
+  keptChunk_ = 0;
+  std::vector<Found>& found = found_;
+  std::vector<Redaction>& places = places_;
+  found.clear();
   const std::span<const RedactionRule> rules = RedactionRules();
   Learned();
   for (std::size_t r = 0; r < rules.size(); ++r) {
     places.clear();
     rules[r].find(*this, text, places);
-    for (Redaction& place : places) {
-      if (place.start >= begin && place.start < limit) found.push_back({std::move(place), r});
+    for (const Redaction& place : places) {
+      if (place.start >= begin && place.start < limit) found.push_back({place, r});
     }
   }
   // Where two rules claim overlapping places, the earlier and longer wins,
   // then the rule earlier in the table.
-  std::vector<std::uint32_t> order(found.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-    const Found& a = found[x];
-    const Found& b = found[y];
-    if (a.redaction.start != b.redaction.start) return a.redaction.start < b.redaction.start;
-    if (a.redaction.end != b.redaction.end) return a.redaction.end > b.redaction.end;
+  std::vector<Place>& order = order_;
+  order.resize(found.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i)
+    order[i] = {found[i].redaction.start, found[i].redaction.end, static_cast<std::uint32_t>(found[i].rule), i};
+  std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+    if (a.start != b.start) return a.start < b.start;
+    if (a.end != b.end) return a.end > b.end;
     return a.rule < b.rule;
   });
-  std::u16string out;
+  out.clear();
   out.reserve(limit - begin);
   std::size_t at = begin;
-  for (const std::uint32_t index : order) {
-    const Found& f = found[index];
+  for (const Place& place : order) {
+    const Found& f = found[place.index];
     if (f.redaction.start < at) continue;
     out.append(text.substr(at, f.redaction.start - at));
-    out += f.redaction.name.empty() ? f.redaction.replacement : NamePseudonym(f.redaction.kind, f.redaction.name);
+    if (f.redaction.name.empty()) {
+      out += f.redaction.replacement;
+    } else {
+      out += NamePseudonym(f.redaction.kind, f.redaction.name);
+    }
     at = f.redaction.end;
     ++counts_[static_cast<std::size_t>(f.redaction.kind)].places;
   }
@@ -429,7 +456,6 @@ std::u16string Redactor::RedactPart(std::u16string_view text, std::size_t begin,
     at = limit;
   }
   consumed = at;
-  return out;
 }
 
 }  // namespace ulhost

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,13 +58,15 @@ struct RedactedCount {
 };
 
 // One replacement the rules found: text[start, end) becomes `replacement`,
-// or for a name, the name's pseudonym, numbered where it is first met.
+// or for a name, the name's pseudonym, numbered where it is first met. Both
+// views last at least as long as the redactor's call that found them (see
+// Redactor::Keep).
 struct Redaction {
   std::size_t start = 0;
   std::size_t end = 0;
-  std::u16string replacement;
+  std::u16string_view replacement;
   RedactedKind kind;
-  std::u16string name;
+  std::u16string_view name;
 };
 
 // How every UTF-16 unit folds and whether it is a letter or digit, asked of
@@ -102,6 +105,9 @@ class Redactor {
   // context only: a value that starts before `limit` is replaced whole, and
   // `consumed` tells where the redacted part ends (at least `limit`).
   std::u16string RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed);
+  // The same into `out`, whose buffer is reused.
+  void RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed,
+                  std::u16string& out);
   // A typed element of the report whose whole content is a learned name:
   // the name's pseudonym, even for a name too weak to look for elsewhere.
   std::optional<std::u16string> TypedName(std::u16string_view element, std::u16string_view content);
@@ -113,15 +119,15 @@ class Redactor {
 
   // For the rules table: pseudonyms and what the report taught.
   std::array<std::uint8_t, 6> MacPseudonym(const std::array<std::uint8_t, 6>& mac);
-  std::u16string Ipv4Pseudonym(std::uint32_t address);
+  const std::u16string& Ipv4Pseudonym(std::uint32_t address);
   std::array<std::uint8_t, 16> Ipv6Pseudonym(const std::array<std::uint8_t, 16>& address);
   // network-1, user-1, computer-1, domain-1: in order of first appearance.
-  std::u16string NamePseudonym(RedactedKind kind, std::u16string_view original);
+  const std::u16string& NamePseudonym(RedactedKind kind, std::u16string_view original);
   // S-1-5-21-0-0-N with the RID kept below 1000 (the well-known accounts
   // and groups), numbered from 1000 above.
   std::u16string SidPseudonym(std::u16string_view domainPart, std::u16string_view rid);
   std::u16string EmailPseudonym(std::u16string_view local, std::u16string_view domain);
-  bool IsVersion(std::u16string_view text) const { return versions_.contains(std::u16string(text)); }
+  bool IsVersion(std::u16string_view text) const { return versions_.contains(text); }
   // A MAC address or BSSID of the report's typed elements.
   bool IsLearnedMac(const std::array<std::uint8_t, 6>& mac) const { return learnedMacs_.contains(mac); }
   // An address of the report's TCP/IP settings.
@@ -143,6 +149,12 @@ class Redactor {
     RedactedKind kind;
   };
   const TextAutomaton& Learned();
+  // A copy of `text` that lasts until the next call that redacts, so that a
+  // rule's replacements need no string of their own each.
+  std::u16string_view Keep(std::u16string_view text);
+  // Buffers the rules reuse from call to call.
+  std::vector<TextAutomaton::Match>& MatchBuffer() { return matchBuffer_; }
+  std::u16string& TextBuffer() { return textBuffer_; }
   const Spelling& SpellingOf(std::uint32_t id) const { return spellings_[id]; }
   const LearnedName& NameAt(std::uint32_t index) const { return names_[index]; }
   const std::array<std::uint8_t, 6>& MacAt(std::uint32_t index) const { return learnedMacList_[index]; }
@@ -158,7 +170,7 @@ class Redactor {
   const UnicodeText& unicode_;
   std::shared_ptr<const UnicodeTables> tables_;
   std::array<RedactedCount, kRedactedKinds> counts_{};
-  std::set<std::u16string> versions_;
+  std::set<std::u16string, std::less<>> versions_;
   std::set<std::array<std::uint8_t, 6>> learnedMacs_;
   std::vector<std::array<std::uint8_t, 6>> learnedMacList_;
   std::set<std::uint32_t> learnedIpv4_;
@@ -172,15 +184,36 @@ class Redactor {
   std::map<std::array<std::uint8_t, 16>, std::array<std::uint8_t, 16>> ipv6_;
   std::map<std::array<std::uint8_t, 8>, std::uint32_t> ipv6Prefixes_;
   std::map<std::array<std::uint8_t, 8>, std::uint64_t> ipv6Hosts_;  // per pseudonym /64: interfaces given
-  std::map<std::pair<RedactedKind, std::u16string>, std::u16string> namePseudonyms_;
+  // By the kind (as the first unit) and the folded original.
+  std::map<std::u16string, std::u16string, std::less<>> namePseudonyms_;
+  std::u16string nameKey_;
   std::array<std::size_t, kRedactedKinds> nameCounters_{};
   std::map<std::u16string, std::uint32_t> sidDomains_;
   std::map<std::pair<std::uint32_t, std::u16string>, std::uint32_t> sidAccounts_;
-  std::vector<LearnedName> names_;
+  std::deque<LearnedName> names_;  // a deque: the rules hold views of the names while a file teaches more
   std::set<std::pair<RedactedKind, std::u16string>> knownNames_;  // folded
   std::vector<Spelling> spellings_;
   std::unique_ptr<TextAutomaton> automaton_;
   bool stale_ = true;
+  // What Keep() copied since the last call that redacts: chunks that never
+  // grow past what they reserved, so that the views stay valid.
+  std::vector<std::u16string> kept_;
+  std::size_t keptChunk_ = 0;
+  struct Found {
+    Redaction redaction;
+    std::size_t rule;
+  };
+  std::vector<Found> found_;
+  std::vector<Redaction> places_;
+  // The order the places are settled in: sorted on their own, not through
+  // the places they stand for.
+  struct Place {
+    std::size_t start, end;
+    std::uint32_t rule, index;
+  };
+  std::vector<Place> order_;
+  std::vector<TextAutomaton::Match> matchBuffer_;
+  std::u16string textBuffer_;
 };
 
 }  // namespace ulhost

@@ -102,8 +102,16 @@ std::uint32_t TextAutomaton::Next(std::uint32_t node, char16_t unit) const {
 void TextAutomaton::Find(std::u16string_view text, const char16_t* fold, std::vector<Match>& out) const {
   if (ids_.empty()) return;
   std::uint32_t node = 0;
+  const std::uint32_t* const root = root_.data();
   for (std::size_t i = 0; i < text.size(); ++i) {
-    node = Next(node, fold[text[i]]);
+    const char16_t unit = fold[text[i]];
+    if (node == 0) {
+      // Most of a text starts no pattern: the root's table alone says so.
+      node = unit < kRootTable ? root[unit] : Child(0, unit);
+      if (node == 0) continue;
+    } else {
+      node = Next(node, unit);
+    }
     for (std::uint32_t at = nodes_[node].idCount > 0 ? node : nodes_[node].output; at != 0; at = nodes_[at].output) {
       const Node& n = nodes_[at];
       for (std::uint32_t k = 0; k < n.idCount; ++k) out.push_back({i + 1 - n.depth, i + 1, ids_[n.firstId + k]});

@@ -38,11 +38,14 @@ class Pieces {
   }
   bool ok() const { return !in_.bad(); }
 
+  // `piece` keeps its buffer from piece to piece: under Windows a large
+  // block freed and taken again costs the pages' mapping each time.
   bool Next(std::string& piece, bool& cut) {
     while (!Ends(carry_) && in_) {
-      std::string block(kRead, '\0');
-      in_.read(block.data(), static_cast<std::streamsize>(block.size()));
-      carry_.append(block.data(), static_cast<std::size_t>(in_.gcount()));
+      const std::size_t had = carry_.size();
+      carry_.resize(had + kRead);
+      in_.read(carry_.data() + had, static_cast<std::streamsize>(kRead));
+      carry_.resize(had + static_cast<std::size_t>(in_.gcount()));
       if (carry_.size() > kLongestLine) break;
     }
     if (carry_.empty()) return false;
@@ -55,7 +58,7 @@ class Pieces {
         cut = true;
       }
     }
-    piece = carry_.substr(0, end);
+    piece.assign(carry_, 0, end);
     carry_.erase(0, end);
     return true;
   }
@@ -97,14 +100,20 @@ bool Readable(std::u16string_view text) {
   return true;
 }
 
-std::string EncodeUtf16Le(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (const char16_t c : text) {
-    out += static_cast<char>(c & 0xFF);
-    out += static_cast<char>(c >> 8);
+void EncodeUtf16Le(std::u16string_view text, std::string& out) {
+  out.resize(text.size() * 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out[2 * i] = static_cast<char>(text[i] & 0xFF);
+    out[2 * i + 1] = static_cast<char>(text[i] >> 8);
   }
-  return out;
+}
+
+void DecodeUtf16Le(std::string_view bytes, std::u16string& out) {
+  out.resize(bytes.size() / 2);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                   static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+  }
 }
 
 // The length of the UTF-8 character at `at`, 0 when none starts there.
@@ -132,15 +141,16 @@ struct Utf8Census {
   std::size_t stray = 0;
 };
 
-std::u16string DecodeUtf8KeepingStrays(std::string_view bytes, Utf8Census* census) {
-  std::u16string out;
-  out.reserve(bytes.size());
+void DecodeUtf8KeepingStrays(std::string_view bytes, Utf8Census* census, std::u16string& out) {
+  out.clear();
   for (std::size_t at = 0; at < bytes.size();) {
     // Runs of ASCII, which logs are mostly made of, go as they are.
     std::size_t ascii = at;
     while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
     if (ascii > at) {
-      out.append(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
+      const std::size_t had = out.size();
+      out.resize(had + (ascii - at));
+      for (std::size_t i = at; i < ascii; ++i) out[had + i - at] = static_cast<char16_t>(bytes[i]);
       at = ascii;
       continue;
     }
@@ -159,19 +169,20 @@ std::u16string DecodeUtf8KeepingStrays(std::string_view bytes, Utf8Census* censu
     }
     at += length;
   }
-  return out;
 }
 
-std::string EncodeUtf8KeepingStrays(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void EncodeUtf8KeepingStrays(std::u16string_view text, std::string& out) {
+  out.clear();
   std::size_t run = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] < 0x80) {
       // ASCII as it is, without the converter.
       if (run == i) {
         std::size_t end = i;
-        while (end < text.size() && text[end] < 0x80) out += static_cast<char>(text[end++]);
+        while (end < text.size() && text[end] < 0x80) ++end;
+        const std::size_t had = out.size();
+        out.resize(had + (end - i));
+        for (std::size_t k = i; k < end; ++k) out[had + k - i] = static_cast<char>(text[k]);
         run = end;
         i = end - 1;
       }
@@ -185,32 +196,45 @@ std::string EncodeUtf8KeepingStrays(std::u16string_view text) {
       run = i + 1;
     }
   }
-  return out;
 }
 
-std::optional<std::u16string> Decode(Encoding encoding, std::string_view bytes, const AnsiCodec& ansi) {
+// Into `out`, whose buffer is reused; false when the bytes are no text in
+// that encoding.
+bool Decode(Encoding encoding, std::string_view bytes, const AnsiCodec& ansi, Utf8Census* census, std::u16string& out) {
   switch (encoding) {
     case Encoding::Utf8:
-      return DecodeUtf8KeepingStrays(bytes, nullptr);
+      DecodeUtf8KeepingStrays(bytes, census, out);
+      return true;
     case Encoding::Utf16Le:
-      if (bytes.size() % 2 != 0) return std::nullopt;
-      return wifi::DecodeUtf16Le(bytes);
+      if (bytes.size() % 2 != 0) return false;
+      DecodeUtf16Le(bytes, out);
+      return true;
     case Encoding::Ansi:
-      return ansi.Decode(bytes);
+      if (std::optional<std::u16string> text = ansi.Decode(bytes)) {
+        out = std::move(*text);
+        return true;
+      }
+      return false;
   }
-  return std::nullopt;
+  return false;
 }
 
-std::optional<std::string> Encode(Encoding encoding, std::u16string_view text, const AnsiCodec& ansi) {
+bool Encode(Encoding encoding, std::u16string_view text, const AnsiCodec& ansi, std::string& out) {
   switch (encoding) {
     case Encoding::Utf8:
-      return EncodeUtf8KeepingStrays(text);
+      EncodeUtf8KeepingStrays(text, out);
+      return true;
     case Encoding::Utf16Le:
-      return EncodeUtf16Le(text);
+      EncodeUtf16Le(text, out);
+      return true;
     case Encoding::Ansi:
-      return ansi.Encode(text);
+      if (std::optional<std::string> bytes = ansi.Encode(text)) {
+        out = std::move(*bytes);
+        return true;
+      }
+      return false;
   }
-  return std::nullopt;
+  return false;
 }
 
 // Whether the whole file reads as text in `encoding`, each piece handed to
@@ -219,12 +243,11 @@ bool ReadsAs(const fs::path& path, std::size_t skip, Encoding encoding, const An
              Redactor* learn) {
   Pieces pieces(path, skip, encoding == Encoding::Utf16Le);
   std::string piece;
+  std::u16string text;
   bool cut;
   while (pieces.Next(piece, cut)) {
-    const std::optional<std::u16string> text =
-        encoding == Encoding::Utf8 ? DecodeUtf8KeepingStrays(piece, census) : Decode(encoding, piece, ansi);
-    if (!text || !Readable(*text)) return false;
-    if (learn) learn->LearnFromFile(*text);
+    if (!Decode(encoding, piece, ansi, census, text) || !Readable(text)) return false;
+    if (learn) learn->LearnFromFile(text);
   }
   return pieces.ok();
 }
@@ -285,30 +308,35 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out << examined.mark;
   Pieces pieces(source, examined.mark.size(), examined.encoding == Encoding::Utf16Le);
-  std::string piece;
+  std::string piece, written;
+  std::u16string text, redacted;
   bool cut = false;
   // Decoded text not written yet; its first `context` units were written
   // already and only show the rules what stood before.
   std::u16string pending;
   std::size_t context = 0;
   const auto emit = [&](std::u16string_view redacted) {
-    const std::optional<std::string> written = Encode(examined.encoding, redacted, ansi);
-    if (written) out << *written;
-    return written.has_value();
+    if (!Encode(examined.encoding, redacted, ansi, written)) return false;
+    out.write(written.data(), static_cast<std::streamsize>(written.size()));
+    return true;
+  };
+  // Plain text through the buffers the pieces share.
+  const auto redactPart = [&](std::size_t limit, std::size_t& consumed) -> std::u16string_view {
+    redactor.RedactPart(pending, context, limit, consumed, redacted);
+    return redacted;
   };
   // The registry editor's exports are known by their first line; their
   // values go whole to the redaction, however many lines each takes.
   bool registry = false, first = true;
   while (out && pieces.Next(piece, cut)) {
     if (advanced) advanced(piece.size());
-    const std::optional<std::u16string> text = Decode(examined.encoding, piece, ansi);
-    if (!text || !Readable(*text)) {
+    if (!Decode(examined.encoding, piece, ansi, nullptr, text) || !Readable(text)) {
       Discard(out, target);
       return {TextFileOutcome::NotText, "changed while it was read"};
     }
-    if (first) registry = form == TextForm::Plain && IsRegistryExport(*text);
+    if (first) registry = form == TextForm::Plain && IsRegistryExport(text);
     first = false;
-    pending += *text;
+    pending += text;
     bool written = true;
     if (registry && !cut && context == 0) {
       const std::size_t whole = LastWholeValue(pending);
@@ -320,7 +348,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
       std::size_t consumed = 0;
       written = emit(form == TextForm::Markup
                          ? RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected)
-                         : redactor.RedactPart(pending, context, pending.size(), consumed));
+                         : redactPart(pending.size(), consumed));
       pending.clear();
       context = 0;
     } else {
@@ -338,7 +366,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
         written = emit(form == TextForm::Markup
                            ? RedactMarkup(redactor, std::u16string_view(pending).substr(context, limit - context),
                                           MarkupKind::Collected)
-                           : redactor.RedactPart(pending, context, limit, consumed));
+                           : redactPart(limit, consumed));
         const std::size_t keep = consumed > kContext ? consumed - kContext : 0;
         pending.erase(0, keep);
         context = consumed - keep;
@@ -354,7 +382,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
     if (!emit(registry && context == 0 ? RedactRegistryExport(redactor, pending)
               : form == TextForm::Markup
                   ? RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected)
-                  : redactor.RedactPart(pending, context, pending.size(), consumed))) {
+                  : redactPart(pending.size(), consumed))) {
       Discard(out, target);
       return {TextFileOutcome::NotText, "changed while it was read"};
     }
