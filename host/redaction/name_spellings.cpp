@@ -88,6 +88,8 @@ std::u16string JsonSpelling(std::u16string_view text) {
   return out;
 }
 
+constexpr char16_t kLowerHex[] = u"0123456789abcdef";
+
 std::vector<std::u16string> UrlSpellings(std::u16string_view text) {
   const std::string bytes = wifi::Utf16ToUtf8(text);
   std::u16string percent, plus;
@@ -97,10 +99,13 @@ std::vector<std::u16string> UrlSpellings(std::u16string_view text) {
       percent += static_cast<char16_t>(c), plus += static_cast<char16_t>(c);
       continue;
     }
-    char escape[4];
-    std::snprintf(escape, sizeof escape, "%%%02x", c);
-    percent += Ascii(escape);
-    plus += c == ' ' ? std::u16string(u"+") : Ascii(escape);
+    const char16_t escape[] = {u'%', kLowerHex[c >> 4], kLowerHex[c & 0xF]};
+    percent.append(escape, 3);
+    if (c == ' ') {
+      plus += u'+';
+    } else {
+      plus.append(escape, 3);
+    }
   }
   return {percent, plus};
 }
@@ -108,11 +113,10 @@ std::vector<std::u16string> UrlSpellings(std::u16string_view text) {
 std::vector<std::u16string> HexSpellings(std::string_view bytes) {
   std::u16string bare, commas, spaces;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    char pair[3];
-    std::snprintf(pair, sizeof pair, "%02x", static_cast<unsigned char>(bytes[i]));
-    bare += Ascii(pair);
-    commas += (i ? u"," : u"") + Ascii(pair);
-    spaces += (i ? u" " : u"") + Ascii(pair);
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const char16_t pair[] = {kLowerHex[b >> 4], kLowerHex[b & 0xF]};
+    if (i) commas += u',', spaces += u' ';
+    bare.append(pair, 2), commas.append(pair, 2), spaces.append(pair, 2);
   }
   return {bare, commas, spaces};
 }
@@ -179,10 +183,12 @@ std::vector<std::u16string> NameSpellings(std::u16string_view name, const Unicod
 }
 
 std::vector<std::u16string> MacSpellings(const std::array<std::uint8_t, 6>& mac) {
+  // Each byte in two hex digits, and without a leading zero.
   char pairs[6][3], bare[6][3];
   for (int i = 0; i < 6; ++i) {
-    std::snprintf(pairs[i], sizeof pairs[i], "%02x", mac[i]);
-    std::snprintf(bare[i], sizeof bare[i], "%x", mac[i]);
+    const char high = "0123456789abcdef"[mac[i] >> 4], low = "0123456789abcdef"[mac[i] & 0xF];
+    pairs[i][0] = high, pairs[i][1] = low, pairs[i][2] = '\0';
+    bare[i][0] = mac[i] >= 0x10 ? high : low, bare[i][1] = mac[i] >= 0x10 ? low : '\0', bare[i][2] = '\0';
   }
   std::vector<std::u16string> spellings;
   for (const char* separator : {"", ":", "-", ".", " ", ","}) {

@@ -1,6 +1,8 @@
 #include "host/redaction/redaction_rules.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -10,10 +12,22 @@
 namespace ulhost {
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsHex(char16_t c) { return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
-bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsWordChar(char16_t c) { return IsDigit(c) || IsLetter(c) || c == u'_'; }
+// What each ASCII character is to the rules, looked up rather than
+// compared: the rules ask it of nearly every character of a text.
+enum : std::uint8_t { kDigit = 1, kHexLetter = 2, kLetter = 4, kUnderscore = 8 };
+constexpr std::array<std::uint8_t, 128> kAscii = [] {
+  std::array<std::uint8_t, 128> table{};
+  for (char c = '0'; c <= '9'; ++c) table[c] = kDigit;
+  for (char c = 'a'; c <= 'z'; ++c) table[c] = table[c - 32] = c <= 'f' ? kLetter | kHexLetter : kLetter;
+  table['_'] = kUnderscore;
+  return table;
+}();
+bool Is(char16_t c, std::uint8_t classes) { return c < 128 && (kAscii[c] & classes) != 0; }
+
+bool IsDigit(char16_t c) { return Is(c, kDigit); }
+bool IsHex(char16_t c) { return Is(c, kDigit | kHexLetter); }
+bool IsLetter(char16_t c) { return Is(c, kLetter); }
+bool IsWordChar(char16_t c) { return Is(c, kDigit | kLetter | kUnderscore); }
 int HexValue(char16_t c) {
   if (IsDigit(c)) return c - u'0';
   return (c | 0x20) - u'a' + 10;

@@ -58,6 +58,8 @@ class TextAutomaton {
   std::vector<Edge> edges_;
   std::vector<std::uint32_t> ids_;
   std::vector<std::uint32_t> root_;  // the root's transitions for the first units
+  std::vector<bool> pairs_;          // whether a pattern opens with the two units, for ASCII
+  bool startsOne_ = false;           // a pattern of one unit, which the pairs cannot tell
   std::size_t longest_ = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "host/redaction/text_file.h"
 
+#include <cstring>
 #include <fstream>
 #include <vector>
 
-#include "base/utf16_le.h"
 #include "base/utf8_text.h"
 #include "host/redaction/markup_redaction.h"
 #include "host/redaction/registry_export_redaction.h"
@@ -144,8 +144,13 @@ struct Utf8Census {
 void DecodeUtf8KeepingStrays(std::string_view bytes, Utf8Census* census, std::u16string& out) {
   out.clear();
   for (std::size_t at = 0; at < bytes.size();) {
-    // Runs of ASCII, which logs are mostly made of, go as they are.
+    // Runs of ASCII, which logs are mostly made of, go as they are, found
+    // eight bytes at a time.
     std::size_t ascii = at;
+    for (std::uint64_t word; ascii + 8 <= bytes.size(); ascii += 8) {
+      std::memcpy(&word, bytes.data() + ascii, 8);
+      if (word & 0x8080808080808080u) break;
+    }
     while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
     if (ascii > at) {
       const std::size_t had = out.size();
