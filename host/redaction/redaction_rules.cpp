@@ -14,12 +14,14 @@ namespace {
 
 // What each ASCII character is to the rules, looked up rather than
 // compared: the rules ask it of nearly every character of a text.
-enum : std::uint8_t { kDigit = 1, kHexLetter = 2, kLetter = 4, kUnderscore = 8 };
+enum : std::uint8_t { kDigit = 1, kHexLetter = 2, kLetter = 4, kUnderscore = 8, kSecretStart = 16 };
 constexpr std::array<std::uint8_t, 128> kAscii = [] {
   std::array<std::uint8_t, 128> table{};
   for (char c = '0'; c <= '9'; ++c) table[c] = kDigit;
   for (char c = 'a'; c <= 'z'; ++c) table[c] = table[c - 32] = c <= 'f' ? kLetter | kHexLetter : kLetter;
   table['_'] = kUnderscore;
+  // The first letters of the secret fields' names, either case.
+  for (const char c : {'k', 'p', 's', 't', 'a'}) table[c] |= kSecretStart, table[c - 32] |= kSecretStart;
   return table;
 }();
 bool Is(char16_t c, std::uint8_t classes) { return c < 128 && (kAscii[c] & classes) != 0; }
@@ -74,8 +76,7 @@ bool IsSecretName(std::u16string_view name) {
 
 void FindSecrets(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
   for (std::size_t at = 0; at < text.size(); ++at) {
-    const char16_t first = Lower(text[at]);
-    if (first != u'k' && first != u'p' && first != u's' && first != u't' && first != u'a') continue;
+    if (!Is(text[at], kSecretStart)) continue;
     // A field of its own, or the last word of a longer name: wpa_psk,
     // AccessToken.
     const bool camel = text[at] >= u'A' && text[at] <= u'Z' && IsLetter(Before(text, at));

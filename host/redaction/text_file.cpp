@@ -341,7 +341,11 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
     }
     if (first) registry = form == TextForm::Plain && IsRegistryExport(text);
     first = false;
-    pending += text;
+    if (pending.empty()) {
+      pending.swap(text);
+    } else {
+      pending += text;
+    }
     bool written = true;
     if (registry && !cut && context == 0) {
       const std::size_t whole = LastWholeValue(pending);
