@@ -209,6 +209,26 @@ void ScopedDirectory::WriteFile(const std::wstring& relative, const std::string&
   EXPECT_TRUE(out.good()) << Narrow(full);
 }
 
+DWORD StartThroughWine(const std::function<DWORD()>& start) {
+  constexpr int kTries = 3;
+  DWORD error = start();
+  for (int tried = 1; error == ERROR_INTERNAL_ERROR && tried < kTries; ++tried) {
+    Sleep(500);
+    error = start();
+  }
+  return error;
+}
+
+DWORD CreateProcessThroughWine(const wchar_t* application, std::wstring& commandLine, bool inheritHandles,
+                               const wchar_t* directory, STARTUPINFOW& startup, PROCESS_INFORMATION& process) {
+  return StartThroughWine([&]() -> DWORD {
+    return CreateProcessW(application, commandLine.data(), nullptr, nullptr, inheritHandles, 0, nullptr, directory,
+                          &startup, &process)
+               ? ERROR_SUCCESS
+               : GetLastError();
+  });
+}
+
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string ReadFileBytes(const std::wstring& path) {

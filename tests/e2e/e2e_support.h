@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,6 +132,17 @@ class ScopedDirectory {
   std::wstring path_;
   std::wstring previousDirectory_;
 };
+
+// Wine fails a process start with ERROR_INTERNAL_ERROR when the new process
+// died inside Wine's own start-up, before any code of the program ran, as
+// happens now and then on a heavily loaded machine; no program under test
+// can cause it. `start` (the system's error code, 0 once started) is tried
+// again then, three times at most in all; any other failure stands.
+DWORD StartThroughWine(const std::function<DWORD()>& start);
+// CreateProcessW, without security attributes, flags or an environment of
+// its own, tried so: 0 once started, else the system's error code.
+DWORD CreateProcessThroughWine(const wchar_t* application, std::wstring& commandLine, bool inheritHandles,
+                               const wchar_t* directory, STARTUPINFOW& startup, PROCESS_INFORMATION& process);
 
 bool FileExists(const std::wstring& path);
 std::string ReadFileBytes(const std::wstring& path);

@@ -40,7 +40,7 @@ void UnixLink(const std::wstring& target, const std::wstring& link) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ASSERT_EQ(CreateProcessThroughWine(nullptr, line, false, nullptr, startup, process), 0u);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   // The handle of a Unix program does not wait for it: the link's target

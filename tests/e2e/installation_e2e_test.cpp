@@ -36,9 +36,9 @@ DWORD RunMsiexec(const std::wstring& arguments) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    return GetLastError();
+  if (const DWORD error =
+          CreateProcessThroughWine(application.c_str(), commandLine, false, nullptr, startup, process)) {
+    return error;
   }
   const platform::win32::UniqueKernelHandle processHandle(process.hProcess);
   const platform::win32::UniqueKernelHandle threadHandle(process.hThread);

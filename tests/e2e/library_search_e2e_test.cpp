@@ -158,8 +158,7 @@ TEST_F(LibrarySearchE2E, BesideTheHostProgram) {
   PROCESS_INFORMATION process{};
   std::wstring commandLine = L"search_host.exe \"" + ProviderPath() + L"\"";
   const std::wstring program = hostFolder.path() + L"\\search_host.exe";
-  ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                             &process));
+  ASSERT_EQ(CreateProcessThroughWine(program.c_str(), commandLine, true, nullptr, startup, process), 0u);
   file.reset();
   const platform::win32::UniqueKernelHandle thread(process.hThread);
   const platform::win32::UniqueKernelHandle child(process.hProcess);

@@ -473,8 +473,12 @@ TEST(ProcessPortE2E, AProgramThatCannotStartGivesTheSystemsCode) {
   EXPECT_FALSE(missing);
   EXPECT_EQ(missing.code(), ERROR_FILE_NOT_FOUND);
   const std::u16string system = platform::SystemPort().environment.SystemDirectory();
-  const auto ran = processes.Start(system + u"\\cmd.exe", u"cmd.exe /c exit 3", {});
-  ASSERT_TRUE(ran);
+  auto ran = Result<platform::ProcessHandle>::Failed(ERROR_INVALID_FUNCTION);
+  StartThroughWine([&] {
+    ran = processes.Start(system + u"\\cmd.exe", u"cmd.exe /c exit 3", {});
+    return static_cast<DWORD>(ran.code());
+  });
+  ASSERT_TRUE(ran) << "error " << ran.code();
   const platform::RunningProgram program(processes, *ran);
   EXPECT_TRUE(processes.WaitForEnd(program.get(), INFINITE));
 }

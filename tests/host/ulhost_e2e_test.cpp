@@ -54,9 +54,9 @@ Outcome Ulhost(const std::vector<std::wstring>& arguments, const std::wstring& d
   startup.hStdError = writeEnd;
   PROCESS_INFORMATION process{};
   Outcome run;
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, directory.c_str(), &startup,
-                      &process)) {
-    ADD_FAILURE() << "cannot start " << Narrow(commandLine) << " (error " << GetLastError() << ")";
+  const DWORD error = CreateProcessThroughWine(nullptr, commandLine, true, directory.c_str(), startup, process);
+  if (error != ERROR_SUCCESS) {
+    ADD_FAILURE() << "cannot start " << Narrow(commandLine) << " (error " << error << ")";
     return run;
   }
   Handle processHandle(process.hProcess), thread(process.hThread);
