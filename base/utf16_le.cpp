@@ -1,7 +1,5 @@
 #include "base/utf16_le.h"
 
-#include <algorithm>
-
 namespace wifi {
 
 std::u16string DecodeUtf16Le(std::span<const std::uint8_t> bytes) {
@@ -12,10 +10,12 @@ std::u16string DecodeUtf16Le(std::span<const std::uint8_t> bytes) {
   return units;
 }
 
-std::u16string Utf16LeUpToZero(std::span<const std::uint8_t> bytes) {
-  std::u16string units = DecodeUtf16Le(bytes);
-  units.resize(std::min(units.size(), units.find(u'\0')));
-  return units;
+void AppendUtf16LeUpToZero(std::span<const std::uint8_t> bytes, std::u16string& out) {
+  for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    const auto unit = static_cast<char16_t>(bytes[at] | (bytes[at + 1] << 8));
+    if (unit == 0) return;
+    out.push_back(unit);
+  }
 }
 
 }  // namespace wifi

@@ -15,7 +15,8 @@ inline std::u16string DecodeUtf16Le(std::string_view bytes) {
   return DecodeUtf16Le(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-// The units up to the first zero unit, or all of them when there is none.
-std::u16string Utf16LeUpToZero(std::span<const std::uint8_t> bytes);
+// The units up to the first zero unit, or all of them when there is none,
+// appended to `out`.
+void AppendUtf16LeUpToZero(std::span<const std::uint8_t> bytes, std::u16string& out);
 
 }  // namespace wifi

@@ -6,7 +6,6 @@
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
 #include "registry_xml/value_format.h"
-#include "registry_xml/value_reading.h"
 
 namespace wifi {
 
@@ -93,22 +92,20 @@ KeyExport RegistryXmlExporter::ExportKey(platform::Port& port, RegistryXmlWriter
 // that no depth the registry allows can overflow the host's stack.
 KeyExport RegistryXmlExporter::ExportTree(platform::Port& port, RegistryXmlWriter& writer, platform::KeyHandle top,
                                           std::size_t levelsBelow) const {
-  Elements elements;
+  Walk walk(port.codePages);
   std::vector<WalkedKey> open;
-  if (!EnterKey(port, writer, elements, std::u16string(), platform::RegistryKey(), top, open)) {
-    return KeyExport::kAbandoned;
-  }
+  if (!EnterKey(port, writer, walk, {}, platform::RegistryKey(), top, open)) return KeyExport::kAbandoned;
   bool cut = false;
   while (!open.empty()) {
     WalkedKey& parent = open.back();
-    if (auto subkey = NextSubkey(port.registry, parent)) {
+    if (auto subkey = NextSubkey(port.registry, walk, parent)) {
       // `open` holds the top key and one key per level below it.
       if (open.size() > levelsBelow) {
         cut = true;
         continue;
       }
       const platform::KeyHandle handle = subkey->key.get();
-      if (!EnterKey(port, writer, elements, std::move(subkey->name), std::move(subkey->key), handle, open)) {
+      if (!EnterKey(port, writer, walk, subkey->name, std::move(subkey->key), handle, open)) {
         // Abandoned: every element still open is closed, innermost first.
         for (; !open.empty(); open.pop_back()) LeaveKey(writer, open.back());
         return KeyExport::kAbandoned;
@@ -121,36 +118,28 @@ KeyExport RegistryXmlExporter::ExportTree(platform::Port& port, RegistryXmlWrite
   return cut ? KeyExport::kCut : KeyExport::kComplete;
 }
 
-void RegistryXmlExporter::Elements::SetAttribute(RegistryXmlElement& element, std::string_view name,
-                                                 std::u16string_view value) {
-  text.clear();
-  AppendAttributeText(text, value);
-  element.SetAttribute(name, text);
-}
-
-bool RegistryXmlExporter::EnterKey(platform::Port& port, RegistryXmlWriter& writer, Elements& elements,
-                                   std::u16string keyName, platform::RegistryKey owned, platform::KeyHandle key,
+bool RegistryXmlExporter::EnterKey(platform::Port& port, RegistryXmlWriter& writer, Walk& walk,
+                                   std::u16string_view keyName, platform::RegistryKey owned, platform::KeyHandle key,
                                    std::vector<WalkedKey>& open) const {
   const auto counts = port.registry.QueryCounts(key);
   if (!counts) return false;
   const bool hasContent = counts->subkeys != 0 || counts->values != 0;
   bool opened = false;
   if (!keyName.empty()) {
-    elements.SetAttribute(elements.key, "name", keyName);
+    walk.key.SetAttributeText("name", keyName);
     if (hasContent) {
-      elements.key.WriteStartTag(writer);
+      walk.key.WriteStartTag(writer);
       opened = true;
     } else {
-      elements.key.WriteEmptyElement(writer);
+      walk.key.WriteEmptyElement(writer);
     }
   }
-  WalkedKey entered{std::move(owned), key, *counts, {}, 0, opened};
+  WalkedKey entered{std::move(owned), key, *counts, 0, opened};
   if (EscapePressed(port.messages)) {
     LeaveKey(writer, entered);
     return false;
   }
-  WriteValues(port, writer, elements, key, *counts);
-  entered.name.resize(std::size_t{counts->longestSubkeyName} + 1);
+  WriteValues(port, writer, walk, key, *counts);
   open.push_back(std::move(entered));
   return true;
 }
@@ -159,15 +148,17 @@ void RegistryXmlExporter::LeaveKey(RegistryXmlWriter& writer, const WalkedKey& k
   if (key.opened) RegistryXmlElement("Registry_Key").WriteEndTag(writer);
 }
 
-void RegistryXmlExporter::WriteValues(platform::Port& port, RegistryXmlWriter& writer, Elements& elements,
+void RegistryXmlExporter::WriteValues(platform::Port& port, RegistryXmlWriter& writer, Walk& walk,
                                       platform::KeyHandle key, const platform::KeyCounts& counts) const {
   // One element for each form, its attributes replaced in place value by
   // value.
-  for (const RegistryValueRecord& record : ReadValues(port.registry, port.codePages, key, counts)) {
+  const ValueReader::Records records = walk.values.Read(port.registry, key, counts);
+  for (std::size_t at = 0; at < records.size(); ++at) {
+    const RegistryValueRecord& record = records[at];
     if (record.name == kDefaultValueName && record.text == kValueNotSet) continue;
-    RegistryXmlElement& element = record.type != 0 ? elements.typedValue : elements.untypedValue;
-    elements.SetAttribute(element, "name", record.name);
-    elements.SetAttribute(element, "value", record.text);
+    RegistryXmlElement& element = record.type != 0 ? walk.typedValue : walk.untypedValue;
+    element.SetAttributeText("name", record.name);
+    element.SetAttributeText("value", record.text);
     // The type names are fixed ASCII texts without markup characters.
     if (record.type != 0) element.SetAttribute("Datatype", ValueTypeName(record.type));
     element.WriteEmptyElement(writer);
@@ -176,18 +167,20 @@ void RegistryXmlExporter::WriteValues(platform::Port& port, RegistryXmlWriter& w
 
 // The count bounds the loop, which saves the registry a round trip per key
 // only to hear that no subkeys are left; the first failed read still ends
-// it, a name too long for the buffer included. A subkey without access is
-// left out.
-std::optional<RegistryXmlExporter::Subkey> RegistryXmlExporter::NextSubkey(platform::Registry& registry,
+// it, a name too long for the key's longest name included: the buffer may
+// be larger from an earlier key, but the registry is offered only this
+// key's room. A subkey without access is left out.
+std::optional<RegistryXmlExporter::Subkey> RegistryXmlExporter::NextSubkey(platform::Registry& registry, Walk& walk,
                                                                            WalkedKey& parent) {
-  const std::size_t capacity = parent.name.size();
+  const std::size_t capacity = std::size_t{parent.counts.longestSubkeyName} + 1;
+  if (walk.name.size() < capacity) walk.name.resize(capacity);
   while (parent.nextIndex < parent.counts.subkeys) {
     auto length = static_cast<std::uint32_t>(capacity);
-    if (registry.EnumKeyName(parent.key, parent.nextIndex++, parent.name.data(), &length) != 0) break;
+    if (registry.EnumKeyName(parent.key, parent.nextIndex++, walk.name.data(), &length) != 0) break;
     if (length == 0) continue;
-    std::u16string name(parent.name.data(), std::min<std::size_t>(length, capacity - 1));
+    const std::u16string_view name(walk.name.data(), std::min<std::size_t>(length, capacity - 1));
     platform::RegistryKey subkey = platform::OpenSubkey(registry, parent.key, name);
-    if (subkey) return Subkey{std::move(name), std::move(subkey)};
+    if (subkey) return Subkey{name, std::move(subkey)};
   }
   parent.nextIndex = parent.counts.subkeys;
   return std::nullopt;

@@ -8,12 +8,9 @@
 
 namespace wifi {
 
-void RegistryXmlElement::SetAttribute(std::string_view attributeName, std::string_view value) {
+std::string& RegistryXmlElement::Attribute(std::string_view attributeName) {
   for (std::size_t at = 0; at < attributeNames.size(); ++at) {
-    if (attributeNames[at] == attributeName) {
-      attributeValues[at] = value;
-      return;
-    }
+    if (attributeNames[at] == attributeName) return attributeValues[at];
   }
   // Room for the three attributes of a value element at once.
   if (attributeNames.empty()) {
@@ -21,16 +18,40 @@ void RegistryXmlElement::SetAttribute(std::string_view attributeName, std::strin
     attributeValues.reserve(3);
   }
   attributeNames.emplace_back(attributeName);
-  attributeValues.emplace_back(value);
+  return attributeValues.emplace_back();
+}
+
+void RegistryXmlElement::SetAttribute(std::string_view attributeName, std::string_view value) {
+  Attribute(attributeName) = value;
+}
+
+void RegistryXmlElement::SetAttributeText(std::string_view attributeName, std::u16string_view text) {
+  std::string& value = Attribute(attributeName);
+  value.clear();
+  AppendAttributeText(value, text);
 }
 
 // Most lines fit on the stack, which spares the heap a block per line.
 constexpr std::size_t kShortLine = 512;
 
-void RegistryXmlElement::WriteLine(RegistryXmlWriter& writer, std::string_view open, bool withAttributes,
-                                   std::string_view close) const {
-  const std::string indent = MakeIndent(writer.depth);
-  std::size_t size = indent.size() + open.size() + name.size() + close.size() + 2;
+namespace {
+
+// The markup around the names and values, one or two characters each: put
+// character by character, which costs less than a copy call for each.
+char* PutMarkup(char* out, const char* markup) {
+  while (*markup != 0) *out++ = *markup++;
+  return out;
+}
+
+char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+
+}  // namespace
+
+void RegistryXmlElement::WriteLine(RegistryXmlWriter& writer, const char* open, bool withAttributes,
+                                   const char* close) const {
+  const std::string_view indent = writer.Indentation();
+  std::size_t size =
+      indent.size() + std::char_traits<char>::length(open) + name.size() + std::char_traits<char>::length(close) + 2;
   if (withAttributes) {
     for (std::size_t at = 0; at < attributeNames.size(); ++at)
       size += attributeNames[at].size() + attributeValues[at].size() + 4;
@@ -39,22 +60,20 @@ void RegistryXmlElement::WriteLine(RegistryXmlWriter& writer, std::string_view o
   std::unique_ptr<char[]> longLine;
   if (size > kShortLine) longLine = std::make_unique_for_overwrite<char[]>(size);
   char* const line = longLine ? longLine.get() : shortLine;
-  char* end = line;
-  const auto put = [&end](std::string_view text) { end = std::copy(text.begin(), text.end(), end); };
-  put(indent);
-  put(open);
-  put(name);
+  char* end = Put(line, indent);
+  end = PutMarkup(end, open);
+  end = Put(end, name);
   if (withAttributes) {
     for (std::size_t at = 0; at < attributeNames.size(); ++at) {
-      put(" ");
-      put(attributeNames[at]);
-      put("=\"");
-      put(attributeValues[at]);
-      put("\"");
+      *end++ = ' ';
+      end = Put(end, attributeNames[at]);
+      end = PutMarkup(end, "=\"");
+      end = Put(end, attributeValues[at]);
+      *end++ = '"';
     }
   }
-  put(close);
-  put("\r\n");
+  end = PutMarkup(end, close);
+  end = PutMarkup(end, "\r\n");
   writer.Write(std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/port.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_writer.h"
+#include "registry_xml/value_reading.h"
 
 namespace wifi {
 
@@ -52,34 +53,34 @@ class RegistryXmlExporter {
     platform::RegistryKey owned;  // empty for the top key, which the caller owns
     platform::KeyHandle key;
     platform::KeyCounts counts;
-    std::vector<char16_t> name;  // room for the longest subkey name
     std::uint32_t nextIndex;
     bool opened;  // a start tag was written, so an end tag is due
   };
   struct Subkey {
-    std::u16string name;
+    std::u16string_view name;  // in the walk's name buffer, until the next subkey is read
     platform::RegistryKey key;
   };
-  // The elements one walk writes its keys and values with, and the buffer
-  // of their attribute texts: built once and filled anew for each line, so
-  // that their storage serves the whole walk.
-  struct Elements {
+  // What one walk writes its keys and values with: elements built once and
+  // filled anew for each line, a value reader and a buffer for subkey
+  // names, so that their storage serves the whole walk.
+  struct Walk {
+    explicit Walk(platform::CodePages& codePages) : values(codePages) {}
+
     RegistryXmlElement key{"Registry_Key"};
     RegistryXmlElement typedValue{"Registry_Value"};
     RegistryXmlElement untypedValue{"Registry_Value"};
-    std::string text;
-
-    void SetAttribute(RegistryXmlElement& element, std::string_view name, std::u16string_view value);
+    ValueReader values;
+    std::vector<char16_t> name;  // room for the longest subkey name met so far
   };
 
   // The key's element, the message check and its values; the key joins
   // `open` unless the walk is abandoned.
-  bool EnterKey(platform::Port& port, RegistryXmlWriter& writer, Elements& elements, std::u16string keyName,
+  bool EnterKey(platform::Port& port, RegistryXmlWriter& writer, Walk& walk, std::u16string_view keyName,
                 platform::RegistryKey owned, platform::KeyHandle key, std::vector<WalkedKey>& open) const;
   static void LeaveKey(RegistryXmlWriter& writer, const WalkedKey& key);
-  void WriteValues(platform::Port& port, RegistryXmlWriter& writer, Elements& elements, platform::KeyHandle key,
+  void WriteValues(platform::Port& port, RegistryXmlWriter& writer, Walk& walk, platform::KeyHandle key,
                    const platform::KeyCounts& counts) const;
-  static std::optional<Subkey> NextSubkey(platform::Registry& registry, WalkedKey& parent);
+  static std::optional<Subkey> NextSubkey(platform::Registry& registry, Walk& walk, WalkedKey& parent);
 };
 
 // The process's one exporter, created on first use. Callers hold the

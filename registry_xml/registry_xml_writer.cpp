@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "registry_xml/attribute_text.h"
 #include "registry_xml/export_file.h"
 #include "registry_xml/registry_xml_element.h"
 
@@ -24,6 +25,13 @@ void RegistryXmlWriter::Open() {
   if (!created) return NoteProblem(CannotCreate(created.code()));
   file = platform::OpenFile(files_, *created);
   isOpen = true;
+}
+
+std::string_view RegistryXmlWriter::Indentation() {
+  if (depth <= 0) return {};
+  const auto count = static_cast<std::size_t>(depth);
+  if (spaces_.size() < count) spaces_ = MakeIndent(depth);
+  return std::string_view(spaces_).substr(0, count);
 }
 
 void RegistryXmlWriter::NoteProblem(std::u16string reason) {

@@ -36,6 +36,9 @@ class RegistryXmlWriter {
   // Nesting depth of the next line; kept by the tag operations of
   // RegistryXmlElement.
   std::int32_t depth = 0;
+  // MakeIndent(depth), valid until the next call: a view of spaces kept
+  // for the deepest line so far, so that a line costs no text of its own.
+  std::string_view Indentation();
 
  private:
   void Open();
@@ -49,6 +52,7 @@ class RegistryXmlWriter {
   bool declarationWritten = false;
   std::string fileName;
   std::string pending;  // lines not yet handed to the file
+  std::string spaces_;
   std::optional<std::u16string> problem_;
 };
 

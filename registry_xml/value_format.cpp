@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
-#include "base/decimal_text.h"
 #include "base/utf16_le.h"
 
 namespace wifi {
@@ -25,15 +25,22 @@ enum : std::uint32_t {
 };
 
 // Data of the types that carry no text of their own, read as ANSI text up to
-// its first zero byte. Should the code page not convert it, each byte stands
-// for the character of its value.
-std::u16string AnsiUpToZero(platform::CodePages& codePages, std::span<const std::uint8_t> data) {
-  const std::string narrow(data.begin(), std::find(data.begin(), data.end(), std::uint8_t{0}));
-  if (auto wide = codePages.AnsiToWide(narrow)) return std::move(*wide);
-  std::u16string bytes;
-  bytes.reserve(narrow.size());
-  for (const char byte : narrow) bytes.push_back(static_cast<unsigned char>(byte));
-  return bytes;
+// its first zero byte. Every ANSI code page holds ASCII as itself, so only
+// other bytes ask the code page; should it not convert them, each byte
+// stands for the character of its value.
+void AppendAnsiUpToZero(platform::CodePages& codePages, std::span<const std::uint8_t> data, std::u16string& text) {
+  const auto end = std::find(data.begin(), data.end(), std::uint8_t{0});
+  if (std::all_of(data.begin(), end, [](std::uint8_t byte) { return byte < 0x80; })) {
+    text.append(data.begin(), end);
+    return;
+  }
+  const std::string_view narrow(reinterpret_cast<const char*>(data.data()),
+                                static_cast<std::size_t>(end - data.begin()));
+  if (const auto wide = codePages.AnsiToWide(narrow)) {
+    text.append(*wide);
+  } else {
+    text.append(data.begin(), end);
+  }
 }
 
 // The first N bytes, the missing ones as zero.
@@ -46,82 +53,93 @@ std::array<std::uint8_t, N> Padded(std::span<const std::uint8_t> data) {
 
 constexpr char kDigits[] = "0123456789abcdef";
 
-std::u16string HexBytes(std::span<const std::uint8_t> data) {
-  std::u16string text;
-  text.reserve(data.size() * 3);
-  for (std::size_t at = 0; at < data.size(); ++at) {
-    if (at != 0) text.push_back(' ');
-    text.push_back(kDigits[data[at] >> 4]);
-    text.push_back(kDigits[data[at] & 0x0F]);
+void AppendHexBytes(std::span<const std::uint8_t> data, std::u16string& text) {
+  if (data.empty()) return;
+  const std::size_t start = text.size();
+  text.resize(start + data.size() * 3 - 1, u' ');
+  char16_t* at = text.data() + start;
+  for (const std::uint8_t byte : data) {
+    at[0] = kDigits[byte >> 4];
+    at[1] = kDigits[byte & 0x0F];
+    at += 3;  // over the space, which the last byte has not
   }
-  return text;
 }
 
-// "0x" and `digits` hexadecimal digits, leading zeros included, with room
-// for `more` characters after them.
-std::u16string HexNumber(std::uint64_t value, int digits, std::size_t more = 0) {
-  std::u16string text;
-  text.reserve(2 + static_cast<std::size_t>(digits) + more);
-  text.append(u"0x").append(static_cast<std::size_t>(digits), u'0');
-  for (std::size_t at = text.size(); at-- > 2; value >>= 4) text[at] = kDigits[value & 0x0F];
-  return text;
+// "0x" and `digits` hexadecimal digits, leading zeros included.
+void AppendHexNumber(std::uint64_t value, std::size_t digits, std::u16string& text) {
+  text.append(u"0x").append(digits, u'0');
+  for (std::size_t at = text.size(); digits-- > 0; value >>= 4) text[--at] = kDigits[value & 0x0F];
 }
 
-std::u16string HexAndDecimal(std::uint32_t value) {
-  const std::u16string decimal = SignedDecimal(static_cast<std::int32_t>(value));
-  std::u16string text = HexNumber(value, 8, decimal.size() + 3);
-  text.append(u" (").append(decimal).push_back(u')');
-  return text;
+void AppendHexAndDecimal(std::uint32_t value, std::u16string& text) {
+  AppendHexNumber(value, 8, text);
+  // The decimal written from its end, the sign included: at most 11 characters.
+  char16_t decimal[11];
+  char16_t* first = std::end(decimal);
+  const auto number = static_cast<std::int32_t>(value);
+  std::uint32_t magnitude = number < 0 ? 0u - value : value;
+  do {
+    *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0) *--first = u'-';
+  text.append(u" (").append(first, std::end(decimal)).push_back(u')');
 }
 
 // The strings one per line. Of the zeros that end the list (the last
 // string's and the list's own), those present are dropped, two at most.
-std::u16string MultiString(std::span<const std::uint8_t> data) {
-  std::u16string units = DecodeUtf16Le(data);
-  for (int dropped = 0; dropped < 2 && !units.empty() && units.back() == 0; ++dropped) units.pop_back();
-  std::u16string text;
-  text.reserve(units.size());
-  for (char16_t unit : units) {
-    if (unit == 0) {
-      text += u"\r\n";
-    } else {
+void AppendMultiString(std::span<const std::uint8_t> data, std::u16string& text) {
+  std::size_t units = data.size() / 2;
+  for (int dropped = 0; dropped < 2 && units > 0 && (data[2 * units - 2] | data[2 * units - 1]) == 0; ++dropped) {
+    --units;
+  }
+  for (std::size_t at = 0; at < 2 * units; at += 2) {
+    if (const auto unit = static_cast<char16_t>(data[at] | data[at + 1] << 8); unit != 0) {
       text.push_back(unit);
+    } else {
+      text.append(u"\r\n");
     }
   }
-  return text;
 }
 
 }  // namespace
 
 std::u16string FormatValueData(platform::CodePages& codePages, std::uint32_t type, std::span<const std::uint8_t> data) {
+  std::u16string text;
+  AppendValueData(codePages, type, data, text);
+  return text;
+}
+
+void AppendValueData(platform::CodePages& codePages, std::uint32_t type, std::span<const std::uint8_t> data,
+                     std::u16string& text) {
   switch (type) {
     case kString:
     case kExpandString:
     case kLink:
-      return Utf16LeUpToZero(data);
+      return AppendUtf16LeUpToZero(data, text);
     case kBinary:
     case kResourceList:
     case kFullResourceDescriptor:
     case kResourceRequirementsList:
-      return HexBytes(data);
+      return AppendHexBytes(data, text);
     case kDword: {
       const auto b = Padded<4>(data);
-      return HexAndDecimal(b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24);
+      return AppendHexAndDecimal(b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24, text);
     }
     case kDwordBigEndian: {
       const auto b = Padded<4>(data);
-      return HexAndDecimal(std::uint32_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3]);
+      return AppendHexAndDecimal(std::uint32_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3], text);
     }
     case kQword: {
       const auto b = Padded<8>(data);
       std::uint64_t value = 0;
       for (std::size_t at = 8; at-- > 0;) value = value << 8 | b[at];
-      return HexNumber(value, 16);
+      return AppendHexNumber(value, 16, text);
     }
     case kMultiString:
-      return MultiString(data);
+      return AppendMultiString(data, text);
     default:  // REG_NONE and unknown types
-      return AnsiUpToZero(codePages, data);
+      return AppendAnsiUpToZero(codePages, data, text);
   }
 }
 

@@ -15,6 +15,10 @@ namespace wifi {
 // Reads nothing beyond it. Numbers shorter than their type take the missing
 // bytes as zero.
 std::u16string FormatValueData(platform::CodePages& codePages, std::uint32_t type, std::span<const std::uint8_t> data);
+// The same text appended to `text`, so that a walk can keep one string's
+// storage for every value.
+void AppendValueData(platform::CodePages& codePages, std::uint32_t type, std::span<const std::uint8_t> data,
+                     std::u16string& text);
 // Empty for the types the export has no name for.
 std::string_view ValueTypeName(std::uint32_t type);
 

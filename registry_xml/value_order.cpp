@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "base/ascii_case.h"
 #include "base/xml_characters.h"
@@ -23,15 +22,11 @@ namespace wifi {
 
 namespace {
 
-// A name's bytes in the ANSI code page, a character outside it as its code
-// point above every byte. An ASCII name is its own key, so nearly every name
-// costs nothing to key.
-struct SortKey {
-  std::u16string_view ascii;
-  std::u32string other;  // for every other name
-  bool isAscii = false;
-};
 constexpr char32_t kAboveEveryByte = 0x100;
+
+bool IsAscii(std::u16string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x80; });
+}
 
 // The text's bytes in the code page when it converts there and back intact.
 std::optional<std::string> InCodePage(platform::CodePages& codePages, std::u16string_view text) {
@@ -42,40 +37,43 @@ std::optional<std::string> InCodePage(platform::CodePages& codePages, std::u16st
   return narrow;
 }
 
-// The key units of each character outside ASCII met so far: the names of one
-// key share most of theirs, and each asks the code page twice. The code
-// pages hold no state from one character to the next, so a name's key is
-// the keys of its characters one after the other.
-class CharacterKeys {
- public:
-  explicit CharacterKeys(platform::CodePages& codePages) : codePages_(codePages) {}
+int Compare(const ValueOrder::SortKey& a, const ValueOrder::SortKey& b) {
+  const std::u32string_view aOther(a.other), bOther(b.other);
+  if (a.isAscii) return b.isAscii ? CompareNoCase(a.ascii, b.ascii) : CompareNoCase(a.ascii, bOther);
+  return b.isAscii ? CompareNoCase(aOther, b.ascii) : CompareNoCase(aOther, bOther);
+}
 
-  void Append(std::u32string& key, std::u16string_view character, char32_t point) {
-    auto known = std::find_if(known_.begin(), known_.end(), [&](const auto& entry) { return entry.first == point; });
-    if (known == known_.end()) {
-      std::u32string units;
-      if (const auto bytes = InCodePage(codePages_, character)) {
-        for (char byte : *bytes) units.push_back(static_cast<unsigned char>(byte));
-      } else {
-        units.push_back(kAboveEveryByte + point);
-      }
-      known = known_.insert(known_.end(), {point, std::move(units)});
+}  // namespace
+
+ValueOrder::ValueOrder(platform::CodePages& codePages) : codePages_(codePages) {
+  defaultKey_.ascii = kDefaultValueName;
+  defaultKey_.isAscii = true;
+}
+
+// The code pages hold no state from one character to the next, so a name's
+// key is the keys of its characters one after the other; each character
+// outside ASCII asks the code page once in a walk.
+void ValueOrder::AppendCharacterKey(std::u32string& key, std::u16string_view character, char32_t point) {
+  auto known = characters_.find(point);
+  if (known == characters_.end()) {
+    std::u32string units;
+    if (const auto bytes = InCodePage(codePages_, character)) {
+      for (char byte : *bytes) units.push_back(static_cast<unsigned char>(byte));
+    } else {
+      units.push_back(kAboveEveryByte + point);
     }
-    key.append(known->second);
+    known = characters_.emplace(point, std::move(units)).first;
   }
+  key.append(known->second);
+}
 
- private:
-  platform::CodePages& codePages_;
-  std::vector<std::pair<char32_t, std::u32string>> known_;
-};
-
-SortKey KeyOf(CharacterKeys& characters, std::u16string_view name) {
-  SortKey key;
+void ValueOrder::SetKey(SortKey& key, std::u16string_view name) {
+  key.other.clear();
   // Every ANSI code page holds ASCII as itself.
-  if (std::all_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x80; })) {
+  key.isAscii = IsAscii(name);
+  if (key.isAscii) {
     key.ascii = name;
-    key.isAscii = true;
-    return key;
+    return;
   }
   for (std::size_t at = 0; at < name.size();) {
     const std::size_t start = at;
@@ -83,69 +81,57 @@ SortKey KeyOf(CharacterKeys& characters, std::u16string_view name) {
     if (point < 0x80) {
       key.other.push_back(point);
     } else {
-      characters.Append(key.other, name.substr(start, at - start), point);
+      AppendCharacterKey(key.other, name.substr(start, at - start), point);
     }
   }
-  return key;
 }
 
-int Compare(const SortKey& a, const SortKey& b) {
-  const std::u32string_view aOther(a.other), bOther(b.other);
-  if (a.isAscii) return b.isAscii ? CompareNoCase(a.ascii, b.ascii) : CompareNoCase(a.ascii, bOther);
-  return b.isAscii ? CompareNoCase(aOther, b.ascii) : CompareNoCase(aOther, bOther);
-}
-
-// True when the scan would find nothing to exchange in ASCII names: each
-// pair is led by "(Default)" or already in order. The registry often gives a
-// key's values so, and the order then costs one look at each pair.
-bool AlreadyOrdered(const std::vector<RegistryValueRecord>& records) {
-  const auto ascii = [](const RegistryValueRecord& record) {
-    return std::all_of(record.name.begin(), record.name.end(), [](char16_t unit) { return unit < 0x80; });
-  };
-  if (!std::all_of(records.begin(), records.end(), ascii)) return false;
-  for (std::size_t at = 1; at < records.size(); ++at) {
-    const std::u16string_view first = records[at - 1].name, second = records[at].name;
-    if (!EqualNoCase(first, kDefaultValueName) && CompareNoCase(first, second) > 0) return false;
+std::span<const std::uint32_t> ValueOrder::Order(std::span<const RegistryValueRecord> records) {
+  const std::size_t count = records.size();
+  if (keys_.size() < count) keys_.resize(count);
+  sequence_.resize(count);
+  for (std::size_t at = 0; at < count; ++at) {
+    SetKey(keys_[at], records[at].name);
+    sequence_[at] = static_cast<std::uint32_t>(at);
   }
-  return true;
-}
-
-}  // namespace
-
-void OrderValueRecords(std::vector<RegistryValueRecord>& records, platform::CodePages& codePages) {
-  if (AlreadyOrdered(records)) return;
-  CharacterKeys characters(codePages);
-  std::vector<SortKey> keys;
-  keys.reserve(records.size());
-  for (const RegistryValueRecord& record : records) keys.push_back(KeyOf(characters, record.name));
-  const SortKey defaultKey = KeyOf(characters, kDefaultValueName);
+  if (AlreadyOrdered(count)) return sequence_;
 
   // Each record's group: the number of "(Default)" records before it, or
   // for a name sorting after "(default)", the last group. A "(Default)"
   // record closes its group.
-  struct Place {
-    std::uint32_t group;
-    bool isDefault;
-  };
-  std::vector<Place> places(records.size());
+  places_.resize(count);
   std::uint32_t defaults = 0;
-  for (std::size_t at = 0; at < records.size(); ++at) {
-    const int order = Compare(keys[at], defaultKey);
-    places[at] = {order == 0 ? defaults++ : order < 0 ? defaults : UINT32_MAX, order == 0};
+  for (std::size_t at = 0; at < count; ++at) {
+    const int order = Compare(keys_[at], defaultKey_);
+    places_[at] = {order == 0 ? defaults++ : order < 0 ? defaults : UINT32_MAX, order == 0};
   }
-  for (Place& place : places) place.group = std::min(place.group, defaults);
-
-  std::vector<std::uint32_t> sequence(records.size());
-  for (std::size_t at = 0; at < sequence.size(); ++at) sequence[at] = static_cast<std::uint32_t>(at);
-  std::stable_sort(sequence.begin(), sequence.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (places[a].group != places[b].group) return places[a].group < places[b].group;
-    if (places[a].isDefault != places[b].isDefault) return places[b].isDefault;
-    return Compare(keys[a], keys[b]) < 0;
+  for (Place& place : places_) place.group = std::min(place.group, defaults);
+  // Equal names keep their order by their places, which spares the
+  // temporary storage of a stable sort.
+  std::sort(sequence_.begin(), sequence_.end(), [this](std::uint32_t a, std::uint32_t b) {
+    if (places_[a].group != places_[b].group) return places_[a].group < places_[b].group;
+    if (places_[a].isDefault != places_[b].isDefault) return places_[b].isDefault;
+    const int order = Compare(keys_[a], keys_[b]);
+    return order != 0 ? order < 0 : a < b;
   });
+  return sequence_;
+}
 
+// True when the scan would find nothing to exchange: each pair is led by
+// "(Default)" or already in order. The registry often gives a key's values
+// so, and the order then costs one look at each pair.
+bool ValueOrder::AlreadyOrdered(std::size_t count) const {
+  for (std::size_t at = 1; at < count; ++at) {
+    if (Compare(keys_[at - 1], defaultKey_) != 0 && Compare(keys_[at - 1], keys_[at]) > 0) return false;
+  }
+  return true;
+}
+
+void OrderValueRecords(std::vector<RegistryValueRecord>& records, platform::CodePages& codePages) {
+  ValueOrder order(codePages);
   std::vector<RegistryValueRecord> ordered;
   ordered.reserve(records.size());
-  for (std::uint32_t at : sequence) ordered.push_back(std::move(records[at]));
+  for (std::uint32_t at : order.Order(records)) ordered.push_back(std::move(records[at]));
   records = std::move(ordered);
 }
 

@@ -1,6 +1,11 @@
 // The order in which a key's values are written.
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/port.h"
@@ -20,5 +25,43 @@ namespace wifi {
 // sorts after every character inside it, and such characters sort among
 // themselves by code point.
 void OrderValueRecords(std::vector<RegistryValueRecord>& records, platform::CodePages& codePages);
+
+// The same order as the records' indices, from storage that a walk keeps
+// from key to key.
+class ValueOrder {
+ public:
+  explicit ValueOrder(platform::CodePages& codePages);
+
+  // The indices of `records` in order; valid until the next call. The
+  // records must stay as they are while the result is used.
+  std::span<const std::uint32_t> Order(std::span<const RegistryValueRecord> records);
+
+  // A name's bytes in the ANSI code page, a character outside it as its
+  // code point above every byte. An ASCII name is its own key, so nearly
+  // every name costs nothing to key.
+  struct SortKey {
+    std::u16string_view ascii;
+    std::u32string other;  // for every other name
+    bool isAscii = false;
+  };
+
+ private:
+  struct Place {
+    std::uint32_t group;
+    bool isDefault;
+  };
+
+  void SetKey(SortKey& key, std::u16string_view name);
+  void AppendCharacterKey(std::u32string& key, std::u16string_view character, char32_t point);
+  bool AlreadyOrdered(std::size_t count) const;
+
+  platform::CodePages& codePages_;
+  SortKey defaultKey_;
+  std::vector<SortKey> keys_;  // never fewer than the records; their storage kept
+  std::vector<Place> places_;
+  std::vector<std::uint32_t> sequence_;
+  // The key units of each character outside ASCII met so far.
+  std::unordered_map<char32_t, std::u32string> characters_;
+};
 
 }  // namespace wifi

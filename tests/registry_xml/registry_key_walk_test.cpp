@@ -198,6 +198,22 @@ TEST_F(RegistryKeyWalkTest, SubkeyNameLongerThanCountedEndsItsParentsSubkeys) {
   EXPECT_EQ(result, KeyExport::kComplete);
 }
 
+// The walk keeps one name buffer for all keys; a key is still offered only
+// the room its own counts give, however long a name an earlier key had.
+TEST_F(RegistryKeyWalkTest, ALongerNameMetEarlierGivesALaterKeyNoMoreRoom) {
+  // Each key's longest name is counted one short: "a" offers room for nine
+  // characters and fails its one subkey, after which R offers two again and
+  // fails "zz".
+  fake.registry.AddKey(u"HKEY_USERS\\R\\a\\0123456789");
+  fake.registry.AddKey(u"HKEY_USERS\\R\\zz");
+  ShortSubkeyNameCounts registry(fake.registry);
+  platform::Port port{registry,       fake.libraries, fake.resources, fake.environment, fake.files, fake.processes,
+                      fake.codePages, fake.messages,  fake.locks,     fake.memory,      fake.clock};
+  EXPECT_EQ(Export("HKEY_USERS\\R", port),
+            UnderUsersKey("R", {"    <Registry_Key name=\"a\">", "    </Registry_Key>"}));
+  EXPECT_EQ(result, KeyExport::kComplete);
+}
+
 TEST_F(RegistryKeyWalkTest, KeyWhoseCountsFailAbandonsTheWalkWellFormed) {
   fake.registry.SetDword(u"HKEY_USERS\\R\\a", u"v", 2);
   fake.registry.AddKey(u"HKEY_USERS\\R\\a\\broken");

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/owners.h"
 #include "registry_xml/value_reading.h"
 #include "tests/doubles/fake_port.h"
@@ -72,6 +74,40 @@ TEST_F(ValueReadingTest, ValueThatCannotBeReadIsLeftOut) {
   counts.longestValueName = 4;
   EXPECT_THAT(ReadValues(fake.registry, fake.codePages, key.get(), counts),
               ::testing::ElementsAre(IsRecord(u"(Default)", u"(value not set)", 1u), IsRecord(u"kept", u"2", 1u)));
+}
+
+// A walk reads key after key with one reader, whose storage grows to the
+// largest key: a later key gets only its own records, texts and room.
+TEST_F(ValueReadingTest, OneReaderGivesEachKeyOnlyItsOwn) {
+  constexpr std::u16string_view kLarge = u"HKEY_CURRENT_USER\\Software\\Large";
+  fake.registry.SetString(kLarge, u"zeta", u"a rather long text");
+  fake.registry.SetValue(kLarge, u"\u00e9t\u00e9", 3, std::vector<std::uint8_t>(40, 0xab));
+  fake.registry.SetString(kLarge, u"alpha", u"first");
+  fake.registry.SetString(kLarge, u"a name of some length", u"x");
+  fake.registry.SetString(kKey, u"b", u"y");
+  fake.registry.SetString(kKey, u"lengthy", u"left out");
+  fake.registry.SetValue(kKey, u"", 1, {'d', 0, 0, 0});
+  auto large = platform::OpenSubkey(fake.registry, platform::kCurrentUser, u"Software\\Large");
+  auto small = platform::OpenSubkey(fake.registry, platform::kCurrentUser, u"Software\\Values");
+  const auto largeCounts = *fake.registry.QueryCounts(large.get());
+  auto smallCounts = *fake.registry.QueryCounts(small.get());
+  smallCounts.longestValueName = 4;  // "lengthy" no longer fits
+  using Fields = std::vector<std::tuple<std::u16string, std::u16string, std::uint32_t>>;
+  const auto fields = [](const auto& records) {
+    Fields list;
+    for (std::size_t at = 0; at < records.size(); ++at) {
+      list.emplace_back(records[at].name, records[at].text, records[at].type);
+    }
+    return list;
+  };
+  const Fields largeFields = fields(ReadValues(fake.registry, fake.codePages, large.get(), largeCounts));
+  ASSERT_EQ(largeFields.size(), 5u);
+
+  ValueReader reader(fake.codePages);
+  EXPECT_EQ(fields(reader.Read(fake.registry, large.get(), largeCounts)), largeFields);
+  EXPECT_EQ(fields(reader.Read(fake.registry, small.get(), smallCounts)),
+            (Fields{{u"(Default)", u"d", 1u}, {u"b", u"y", 1u}}));
+  EXPECT_EQ(fields(reader.Read(fake.registry, large.get(), largeCounts)), largeFields);
 }
 
 }  // namespace
