@@ -1,6 +1,7 @@
 // UTF-16 to UTF-8 and back, on every platform alike.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@ namespace wifi {
 // Unpaired surrogates become U+FFFD, as the system's own conversion does.
 std::string Utf16ToUtf8(std::u16string_view text);
 void AppendUtf8(std::string& out, char32_t point);
+// The point's bytes written at `out`, kMostUtf8Bytes at most; returns their
+// end.
+inline constexpr std::size_t kMostUtf8Bytes = 4;
+char* PutUtf8(char* out, char32_t point);
 
 // Nothing for bytes that are not UTF-8 (a stray or missing continuation
 // byte, an overlong form, a surrogate, a point beyond U+10FFFF).

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/code_points.h"
 #include "base/utf8_text.h"
 #include "base/xml_characters.h"
 
@@ -15,52 +20,82 @@ constexpr bool IsPlain(char16_t unit) {
   return unit >= 0x20 && unit < 0x7F && unit != u'&' && unit != u'"' && unit != u'<';
 }
 
+// Plain characters from `at` on, eight at a time while a whole block of
+// them is plain: tested and narrowed in a few vector instructions instead
+// of a test and a branch for each. Returns where the blocks end; `out`
+// moves past what they wrote.
+std::size_t CopyPlainBlocks(std::u16string_view text, std::size_t at, char*& out) {
+#if defined(__SSE2__)
+  constexpr std::size_t kBlock = 8;
+  const __m128i belowPlain = _mm_set1_epi16(0x1F), abovePlain = _mm_set1_epi16(0x7F);
+  const __m128i ampersand = _mm_set1_epi16('&'), quote = _mm_set1_epi16('"'), less = _mm_set1_epi16('<');
+  for (; text.size() - at >= kBlock; at += kBlock, out += kBlock) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    // Signed compares: a unit from 0x8000 up counts as below 0x20.
+    const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(units, belowPlain), _mm_cmplt_epi16(units, abovePlain));
+    const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, ampersand), _mm_cmpeq_epi16(units, quote)),
+                                        _mm_cmpeq_epi16(units, less));
+    if (_mm_movemask_epi8(_mm_andnot_si128(markup, inRange)) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+  }
+#endif
+  return at;
+}
+
+// The most bytes one unit of text becomes: "&quot;" (a surrogate pair's
+// four bytes come from two units).
+constexpr std::size_t kMostBytesPerUnit = 6;
+
+char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+
 }  // namespace
 
 std::string EscapeAttributeText(std::u16string_view text) {
   std::string escaped;
-  escaped.reserve(text.size());
   AppendAttributeText(escaped, text);
   return escaped;
 }
 
 void AppendAttributeText(std::string& escaped, std::u16string_view text) {
+  // Room for the worst case first, given back at the end: the characters
+  // then go straight into place, with no check of room for each.
+  const std::size_t start = escaped.size();
+  escaped.resize(start + text.size() * kMostBytesPerUnit);
+  char* const begin = escaped.data();
+  char* out = begin + start;
   for (std::size_t at = 0; at < text.size();) {
+    at = CopyPlainBlocks(text, at, out);
+    if (at == text.size()) break;
     if (IsPlain(text[at])) {
-      // The whole run at once rather than a character at a time.
-      const std::size_t start = at, end = escaped.size();
-      while (at < text.size() && IsPlain(text[at])) ++at;
-      escaped.resize(end + (at - start));
-      std::transform(text.begin() + static_cast<std::ptrdiff_t>(start), text.begin() + static_cast<std::ptrdiff_t>(at),
-                     escaped.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](char16_t unit) { return static_cast<char>(unit); });
+      *out++ = static_cast<char>(text[at++]);
       continue;
     }
     switch (const char32_t point = XmlCharacter(NextCodePoint(text, at))) {
       case u'&':
-        escaped += "&amp;";
+        out = Put(out, "&amp;");
         break;
       case u'"':
-        escaped += "&quot;";
+        out = Put(out, "&quot;");
         break;
       case u'<':
-        escaped += "&lt;";
+        out = Put(out, "&lt;");
         break;
       // A reader makes a raw tab or line end in an attribute a space; as
       // character references they come back as they were.
       case u'\t':
-        escaped += "&#9;";
+        out = Put(out, "&#9;");
         break;
       case u'\n':
-        escaped += "&#10;";
+        out = Put(out, "&#10;");
         break;
       case u'\r':
-        escaped += "&#13;";
+        out = Put(out, "&#13;");
         break;
       default:
-        AppendUtf8(escaped, point);
+        out = PutUtf8(out, point);
     }
   }
+  escaped.resize(static_cast<std::size_t>(out - begin));
 }
 
 std::string MakeIndent(int count) {
