@@ -244,6 +244,16 @@ void Print(const Tree& tree) {
   PrintSpread("regedit /e", tree.seconds[kEditor]);
   std::printf("  ExportKey takes %.2f x the floor, %.2f x the editor's time\n",
               tree.Median(kExport) / tree.Median(kFloor), tree.Median(kExport) / tree.Median(kEditor));
+  // The same, round by round: the measurements of one round follow one
+  // another, so a change in the machine's load between rounds cancels out.
+  std::vector<double> floorRatios, editorRatios;
+  for (std::size_t round = 0; round < tree.seconds[kExport].size(); ++round) {
+    floorRatios.push_back(tree.seconds[kExport][round] / tree.seconds[kFloor][round]);
+    editorRatios.push_back(tree.seconds[kExport][round] / tree.seconds[kEditor][round]);
+  }
+  const Spread floor = SpreadOf(floorRatios), editor = SpreadOf(editorRatios);
+  std::printf("  round by round: %.2f x the floor (%.2f to %.2f), %.2f x the editor's time (%.2f to %.2f)\n",
+              floor.median, floor.min, floor.max, editor.median, editor.min, editor.max);
 }
 
 }  // namespace
