@@ -65,25 +65,41 @@ void AppendHexBytes(std::span<const std::uint8_t> data, std::u16string& text) {
   }
 }
 
-// "0x" and `digits` hexadecimal digits, leading zeros included.
-void AppendHexNumber(std::uint64_t value, std::size_t digits, std::u16string& text) {
-  text.append(u"0x").append(digits, u'0');
-  for (std::size_t at = text.size(); digits-- > 0; value >>= 4) text[--at] = kDigits[value & 0x0F];
+// "0x" and `digits` hexadecimal digits, leading zeros included, put at
+// `out`; returns their end. Numbers are put in a buffer of their own and
+// appended whole, one call instead of one for each part.
+char16_t* PutHexNumber(std::uint64_t value, std::size_t digits, char16_t* out) {
+  *out++ = u'0';
+  *out++ = u'x';
+  for (std::size_t at = digits; at-- > 0; value >>= 4) out[at] = kDigits[value & 0x0F];
+  return out + digits;
 }
 
+void AppendHexNumber(std::uint64_t value, std::size_t digits, std::u16string& text) {
+  char16_t number[18];
+  text.append(number, PutHexNumber(value, digits, number));
+}
+
+// "0x", eight hexadecimal digits, " (", the signed decimal, ")": 24
+// characters at most.
 void AppendHexAndDecimal(std::uint32_t value, std::u16string& text) {
-  AppendHexNumber(value, 8, text);
+  char16_t number[24];
+  char16_t* out = PutHexNumber(value, 8, number);
+  *out++ = u' ';
+  *out++ = u'(';
   // The decimal written from its end, the sign included: at most 11 characters.
   char16_t decimal[11];
   char16_t* first = std::end(decimal);
-  const auto number = static_cast<std::int32_t>(value);
-  std::uint32_t magnitude = number < 0 ? 0u - value : value;
+  const auto signedValue = static_cast<std::int32_t>(value);
+  std::uint32_t magnitude = signedValue < 0 ? 0u - value : value;
   do {
     *--first = static_cast<char16_t>(u'0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (number < 0) *--first = u'-';
-  text.append(u" (").append(first, std::end(decimal)).push_back(u')');
+  if (signedValue < 0) *--first = u'-';
+  out = std::copy(first, std::end(decimal), out);
+  *out++ = u')';
+  text.append(number, out);
 }
 
 // The strings one per line. Of the zeros that end the list (the last

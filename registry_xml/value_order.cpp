@@ -15,18 +15,14 @@
 #include <string>
 #include <utility>
 
-#include "base/ascii_case.h"
-#include "base/xml_characters.h"
+#include "base/code_points.h"
 
 namespace wifi {
 
 namespace {
 
 constexpr char32_t kAboveEveryByte = 0x100;
-
-bool IsAscii(std::u16string_view name) {
-  return std::all_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x80; });
-}
+constexpr char32_t kEnd = 0xFFFFFFFF;  // after a name's last key unit
 
 // The text's bytes in the code page when it converts there and back intact.
 std::optional<std::string> InCodePage(platform::CodePages& codePages, std::u16string_view text) {
@@ -37,24 +33,42 @@ std::optional<std::string> InCodePage(platform::CodePages& codePages, std::u16st
   return narrow;
 }
 
-int Compare(const ValueOrder::SortKey& a, const ValueOrder::SortKey& b) {
-  const std::u32string_view aOther(a.other), bOther(b.other);
-  if (a.isAscii) return b.isAscii ? CompareNoCase(a.ascii, b.ascii) : CompareNoCase(a.ascii, bOther);
-  return b.isAscii ? CompareNoCase(aOther, b.ascii) : CompareNoCase(aOther, bOther);
-}
+constexpr char32_t Folded(char32_t unit) { return unit >= 'A' && unit <= 'Z' ? unit - 'A' + 'a' : unit; }
 
 }  // namespace
 
-ValueOrder::ValueOrder(platform::CodePages& codePages) : codePages_(codePages) {
-  defaultKey_.ascii = kDefaultValueName;
-  defaultKey_.isAscii = true;
-}
-
-// The code pages hold no state from one character to the next, so a name's
-// key is the keys of its characters one after the other; each character
+// A name's key, a unit at a time: an ASCII character is its own unit, the
+// code pages hold no state from one character to the next, so a name's key
+// is the keys of its characters one after the other, and each character
 // outside ASCII asks the code page once in a walk.
-void ValueOrder::AppendCharacterKey(std::u32string& key, std::u16string_view character, char32_t point) {
-  auto known = characters_.find(point);
+class ValueOrder::KeyUnits {
+ public:
+  KeyUnits(ValueOrder& order, std::u16string_view name, std::size_t at) : order_(order), name_(name), at_(at) {}
+
+  char32_t Next() {
+    while (pending_.empty()) {
+      if (at_ == name_.size()) return kEnd;
+      const std::size_t start = at_;
+      const char32_t point = NextCodePoint(name_, at_);
+      if (point < 0x80) return point;
+      pending_ = order_.CharacterKey(name_.substr(start, at_ - start), point);
+    }
+    const char32_t unit = pending_.front();
+    pending_.remove_prefix(1);
+    return unit;
+  }
+
+ private:
+  ValueOrder& order_;
+  std::u16string_view name_;
+  std::size_t at_;
+  std::u32string_view pending_;
+};
+
+std::u32string_view ValueOrder::CharacterKey(std::u16string_view character, char32_t point) {
+  // An unpaired surrogate is read as U+FFFD but converts as itself.
+  const char32_t id = character.size() == 1 ? character[0] : point;
+  auto known = characters_.find(id);
   if (known == characters_.end()) {
     std::u32string units;
     if (const auto bytes = InCodePage(codePages_, character)) {
@@ -62,39 +76,32 @@ void ValueOrder::AppendCharacterKey(std::u32string& key, std::u16string_view cha
     } else {
       units.push_back(kAboveEveryByte + point);
     }
-    known = characters_.emplace(point, std::move(units)).first;
+    known = characters_.emplace(id, std::move(units)).first;
   }
-  key.append(known->second);
+  return known->second;
 }
 
-void ValueOrder::SetKey(SortKey& key, std::u16string_view name) {
-  key.other.clear();
-  // Every ANSI code page holds ASCII as itself.
-  key.isAscii = IsAscii(name);
-  if (key.isAscii) {
-    key.ascii = name;
-    return;
-  }
-  for (std::size_t at = 0; at < name.size();) {
-    const std::size_t start = at;
-    const char32_t point = NextCodePoint(name, at);
-    if (point < 0x80) {
-      key.other.push_back(point);
-    } else {
-      AppendCharacterKey(key.other, name.substr(start, at - start), point);
-    }
+int ValueOrder::Compare(std::u16string_view a, std::u16string_view b) {
+  // Equal units make equal key units, so the names' common start needs no
+  // look-up; it ends before a high surrogate, whose pairing the next unit
+  // decides.
+  std::size_t common = static_cast<std::size_t>(
+      std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first -
+      a.begin());
+  if (common > 0 && IsHighSurrogate(a[common - 1])) --common;
+  KeyUnits aUnits(*this, a, common), bUnits(*this, b, common);
+  while (true) {
+    const char32_t aUnit = aUnits.Next(), bUnit = bUnits.Next();
+    if (aUnit == kEnd || bUnit == kEnd) return aUnit == bUnit ? 0 : aUnit == kEnd ? -1 : 1;
+    if (Folded(aUnit) != Folded(bUnit)) return Folded(aUnit) < Folded(bUnit) ? -1 : 1;
   }
 }
 
 std::span<const std::uint32_t> ValueOrder::Order(std::span<const RegistryValueRecord> records) {
   const std::size_t count = records.size();
-  if (keys_.size() < count) keys_.resize(count);
   sequence_.resize(count);
-  for (std::size_t at = 0; at < count; ++at) {
-    SetKey(keys_[at], records[at].name);
-    sequence_[at] = static_cast<std::uint32_t>(at);
-  }
-  if (AlreadyOrdered(count)) return sequence_;
+  for (std::size_t at = 0; at < count; ++at) sequence_[at] = static_cast<std::uint32_t>(at);
+  if (AlreadyOrdered(records)) return sequence_;
 
   // Each record's group: the number of "(Default)" records before it, or
   // for a name sorting after "(default)", the last group. A "(Default)"
@@ -102,16 +109,16 @@ std::span<const std::uint32_t> ValueOrder::Order(std::span<const RegistryValueRe
   places_.resize(count);
   std::uint32_t defaults = 0;
   for (std::size_t at = 0; at < count; ++at) {
-    const int order = Compare(keys_[at], defaultKey_);
+    const int order = Compare(records[at].name, kDefaultValueName);
     places_[at] = {order == 0 ? defaults++ : order < 0 ? defaults : UINT32_MAX, order == 0};
   }
   for (Place& place : places_) place.group = std::min(place.group, defaults);
   // Equal names keep their order by their places, which spares the
   // temporary storage of a stable sort.
-  std::sort(sequence_.begin(), sequence_.end(), [this](std::uint32_t a, std::uint32_t b) {
+  std::sort(sequence_.begin(), sequence_.end(), [this, records](std::uint32_t a, std::uint32_t b) {
     if (places_[a].group != places_[b].group) return places_[a].group < places_[b].group;
     if (places_[a].isDefault != places_[b].isDefault) return places_[b].isDefault;
-    const int order = Compare(keys_[a], keys_[b]);
+    const int order = Compare(records[a].name, records[b].name);
     return order != 0 ? order < 0 : a < b;
   });
   return sequence_;
@@ -120,9 +127,10 @@ std::span<const std::uint32_t> ValueOrder::Order(std::span<const RegistryValueRe
 // True when the scan would find nothing to exchange: each pair is led by
 // "(Default)" or already in order. The registry often gives a key's values
 // so, and the order then costs one look at each pair.
-bool ValueOrder::AlreadyOrdered(std::size_t count) const {
-  for (std::size_t at = 1; at < count; ++at) {
-    if (Compare(keys_[at - 1], defaultKey_) != 0 && Compare(keys_[at - 1], keys_[at]) > 0) return false;
+bool ValueOrder::AlreadyOrdered(std::span<const RegistryValueRecord> records) {
+  for (std::size_t at = 1; at < records.size(); ++at) {
+    const std::u16string_view first = records[at - 1].name;
+    if (Compare(first, kDefaultValueName) != 0 && Compare(first, records[at].name) > 0) return false;
   }
   return true;
 }

@@ -30,37 +30,29 @@ void OrderValueRecords(std::vector<RegistryValueRecord>& records, platform::Code
 // from key to key.
 class ValueOrder {
  public:
-  explicit ValueOrder(platform::CodePages& codePages);
+  explicit ValueOrder(platform::CodePages& codePages) : codePages_(codePages) {}
 
-  // The indices of `records` in order; valid until the next call. The
-  // records must stay as they are while the result is used.
+  // The indices of `records` in order; valid until the next call.
   std::span<const std::uint32_t> Order(std::span<const RegistryValueRecord> records);
-
-  // A name's bytes in the ANSI code page, a character outside it as its
-  // code point above every byte. An ASCII name is its own key, so nearly
-  // every name costs nothing to key.
-  struct SortKey {
-    std::u16string_view ascii;
-    std::u32string other;  // for every other name
-    bool isAscii = false;
-  };
 
  private:
   struct Place {
     std::uint32_t group;
     bool isDefault;
   };
+  class KeyUnits;
 
-  void SetKey(SortKey& key, std::u16string_view name);
-  void AppendCharacterKey(std::u32string& key, std::u16string_view character, char32_t point);
-  bool AlreadyOrdered(std::size_t count) const;
+  // Negative, zero or positive as the names' keys compare.
+  int Compare(std::u16string_view a, std::u16string_view b);
+  // The key units of one character outside ASCII.
+  std::u32string_view CharacterKey(std::u16string_view character, char32_t point);
+  bool AlreadyOrdered(std::span<const RegistryValueRecord> records);
 
   platform::CodePages& codePages_;
-  SortKey defaultKey_;
-  std::vector<SortKey> keys_;  // never fewer than the records; their storage kept
   std::vector<Place> places_;
   std::vector<std::uint32_t> sequence_;
-  // The key units of each character outside ASCII met so far.
+  // The key units of each character outside ASCII met so far, by code
+  // point; an unpaired surrogate by itself.
   std::unordered_map<char32_t, std::u32string> characters_;
 };
 

@@ -83,6 +83,10 @@ TEST(ValueOrderTest, NamedCases) {
       {{u"x\U0001F600", u"x\u65e5", u"x" + std::u16string(1, char16_t(0xD800))},
        {u"x\u65e5", u"x" + std::u16string(1, char16_t(0xD800)), u"x\U0001F600"}},
       {{u"\u03a9", u"(Default)", u"!"}, {u"(Default)", u"!", u"\u03a9"}},
+      // A high surrogate both names share pairs in one and stands alone in
+      // the other: the lone one sorts as U+FFFD, before the pair's point.
+      {{u"x\U0001F600", u"x" + std::u16string(1, char16_t(0xD83D)) + u"\uFFFE"},
+       {u"x" + std::u16string(1, char16_t(0xD83D)) + u"\uFFFE", u"x\U0001F600"}},
       // Lists the scan leaves as they are: every pair in order or led by
       // "(Default)" in any case.
       {{u"A", u"b", u"B", u"c"}, {u"A", u"b", u"B", u"c"}},
