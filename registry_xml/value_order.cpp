@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii_case.h"
 #include "base/code_points.h"
 
 namespace wifi {
@@ -23,6 +24,7 @@ namespace {
 
 constexpr char32_t kAboveEveryByte = 0x100;
 constexpr char32_t kEnd = 0xFFFFFFFF;  // after a name's last key unit
+constexpr std::size_t kShortList = 32;
 
 // The text's bytes in the code page when it converts there and back intact.
 std::optional<std::string> InCodePage(platform::CodePages& codePages, std::u16string_view text) {
@@ -97,10 +99,26 @@ int ValueOrder::Compare(std::u16string_view a, std::u16string_view b) {
   }
 }
 
+// An ASCII name is its own key, so two of them compare as they stand.
+int ValueOrder::CompareRecords(std::span<const RegistryValueRecord> records, std::size_t a, std::size_t b) {
+  const std::u16string_view aName = records[a].name, bName = records[b].name;
+  return ascii_[a] && ascii_[b] ? CompareNoCase(aName, bName) : Compare(aName, bName);
+}
+
+int ValueOrder::CompareWithDefault(std::span<const RegistryValueRecord> records, std::size_t at) {
+  const std::u16string_view name = records[at].name;
+  return ascii_[at] ? CompareNoCase(name, kDefaultValueName) : Compare(name, kDefaultValueName);
+}
+
 std::span<const std::uint32_t> ValueOrder::Order(std::span<const RegistryValueRecord> records) {
   const std::size_t count = records.size();
   sequence_.resize(count);
-  for (std::size_t at = 0; at < count; ++at) sequence_[at] = static_cast<std::uint32_t>(at);
+  ascii_.resize(count);
+  for (std::size_t at = 0; at < count; ++at) {
+    sequence_[at] = static_cast<std::uint32_t>(at);
+    const std::u16string_view name = records[at].name;
+    ascii_[at] = std::all_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x80; });
+  }
   if (AlreadyOrdered(records)) return sequence_;
 
   // Each record's group: the number of "(Default)" records before it, or
@@ -109,18 +127,24 @@ std::span<const std::uint32_t> ValueOrder::Order(std::span<const RegistryValueRe
   places_.resize(count);
   std::uint32_t defaults = 0;
   for (std::size_t at = 0; at < count; ++at) {
-    const int order = Compare(records[at].name, kDefaultValueName);
+    const int order = CompareWithDefault(records, at);
     places_[at] = {order == 0 ? defaults++ : order < 0 ? defaults : UINT32_MAX, order == 0};
   }
   for (Place& place : places_) place.group = std::min(place.group, defaults);
-  // Equal names keep their order by their places, which spares the
-  // temporary storage of a stable sort.
-  std::sort(sequence_.begin(), sequence_.end(), [this, records](std::uint32_t a, std::uint32_t b) {
+  // Equal names keep their order by their places. A short list, as nearly
+  // every key's is, sorts so without the temporary storage of a stable
+  // sort, which takes fewer comparisons on a long one.
+  const auto before = [this, records](std::uint32_t a, std::uint32_t b) {
     if (places_[a].group != places_[b].group) return places_[a].group < places_[b].group;
     if (places_[a].isDefault != places_[b].isDefault) return places_[b].isDefault;
-    const int order = Compare(records[a].name, records[b].name);
+    const int order = CompareRecords(records, a, b);
     return order != 0 ? order < 0 : a < b;
-  });
+  };
+  if (count <= kShortList) {
+    std::sort(sequence_.begin(), sequence_.end(), before);
+  } else {
+    std::stable_sort(sequence_.begin(), sequence_.end(), before);
+  }
   return sequence_;
 }
 
@@ -129,8 +153,7 @@ std::span<const std::uint32_t> ValueOrder::Order(std::span<const RegistryValueRe
 // so, and the order then costs one look at each pair.
 bool ValueOrder::AlreadyOrdered(std::span<const RegistryValueRecord> records) {
   for (std::size_t at = 1; at < records.size(); ++at) {
-    const std::u16string_view first = records[at - 1].name;
-    if (Compare(first, kDefaultValueName) != 0 && Compare(first, records[at].name) > 0) return false;
+    if (CompareWithDefault(records, at - 1) != 0 && CompareRecords(records, at - 1, at) > 0) return false;
   }
   return true;
 }

@@ -46,9 +46,12 @@ class ValueOrder {
   int Compare(std::u16string_view a, std::u16string_view b);
   // The key units of one character outside ASCII.
   std::u32string_view CharacterKey(std::u16string_view character, char32_t point);
+  int CompareRecords(std::span<const RegistryValueRecord> records, std::size_t a, std::size_t b);
+  int CompareWithDefault(std::span<const RegistryValueRecord> records, std::size_t at);
   bool AlreadyOrdered(std::span<const RegistryValueRecord> records);
 
   platform::CodePages& codePages_;
+  std::vector<bool> ascii_;  // of each record's name
   std::vector<Place> places_;
   std::vector<std::uint32_t> sequence_;
   // The key units of each character outside ASCII met so far, by code
