@@ -81,6 +81,9 @@ void FindSecrets(Redactor& redactor, std::u16string_view text, std::vector<Redac
     // AccessToken.
     const bool camel = text[at] >= u'A' && text[at] <= u'Z' && IsLetter(Before(text, at));
     if ((IsLetter(Before(text, at)) && !camel) || IsDigit(Before(text, at))) continue;
+    // The fields' second letters, before they are compared whole.
+    const char16_t second = Lower(At(text, at + 1));
+    if (second != u'e' && second != u'a' && second != u's' && second != u'o' && second != u'u') continue;
     std::u16string_view field;
     for (const std::u16string_view candidate : kSecretFields) {
       if (SameIgnoringCase(text, at, candidate) && !IsLetter(At(text, at + candidate.size())) &&

@@ -1,6 +1,7 @@
 #include "host/redaction/text_automaton.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ulhost {
 
@@ -13,8 +14,8 @@ constexpr std::size_t kPairs = kPairUnits * kPairUnits;
 
 TextAutomaton::TextAutomaton() : nodes_(1), root_(kRootTable, 0) {}
 
-void TextAutomaton::Add(std::u16string_view pattern, std::uint32_t id) {
-  if (!pattern.empty()) pending_.push_back({std::u16string(pattern), id});
+void TextAutomaton::Add(std::u16string pattern, std::uint32_t id) {
+  if (!pattern.empty()) pending_.push_back({std::move(pattern), id});
 }
 
 std::uint32_t TextAutomaton::Child(std::uint32_t node, char16_t unit) const {
@@ -25,84 +26,84 @@ std::uint32_t TextAutomaton::Child(std::uint32_t node, char16_t unit) const {
 }
 
 void TextAutomaton::Build() {
-  // A trie first, from the patterns in sorted order (a stable sort, so that
-  // one pattern's ids stay in the order they were added): each pattern
-  // shares the path of the one before as far as they agree, so that nothing
-  // is looked up and every node's children are made in the order of their
-  // units. Then it is laid out flat in breadth-first order so that each
-  // node's edges sit together, sorted.
-  std::vector<std::uint32_t> sorted(pending_.size());
-  for (std::uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return pending_[a].pattern < pending_[b].pattern; });
-  struct TrieEdge {
-    std::uint32_t parent;
-    char16_t unit;
-    std::uint32_t child;
+  // A trie first, its nodes' children in lists of siblings and its ids in
+  // lists of their own, all in flat arrays: nothing is allocated per node.
+  // Then it is laid out flat in breadth-first order so that each node's
+  // edges sit together, sorted.
+  struct TrieNode {
+    std::uint32_t firstChild = 0, nextSibling = 0;  // 0: none (the root is no one's child)
+    char16_t unit = 0;                              // on the edge into it
+    std::uint32_t firstId = 0, lastId = 0;          // into trieIds, 1 past: 0 for none
   };
-  std::vector<TrieEdge> trieEdges;            // in the order they are made
-  std::vector<std::uint32_t> trieIds, idsAt;  // each node's ids together, and whose they are
-  std::vector<std::uint32_t> path{0};         // the nodes of the pattern before, by depth
-  std::uint32_t count = 1;                    // nodes, the root's included
-  const std::u16string* previous = nullptr;
-  std::size_t run = 0;  // where the ids of the pattern before start
+  struct TrieId {
+    std::uint32_t id, next;  // next: 1 past, 0 for none
+  };
+  std::vector<TrieNode> trie(1);
+  std::vector<TrieId> trieIds;
+  // The root has the most children: its units straight to them.
+  std::vector<std::uint32_t> rootChild(65536, 0);
   longest_ = 0;
   pairs_.assign(kPairs, false);
   startsOne_ = false;
-  for (const std::uint32_t index : sorted) {
-    const Pending& p = pending_[index];
-    if (previous && p.pattern == *previous) {
-      if (std::find(trieIds.begin() + static_cast<std::ptrdiff_t>(run), trieIds.end(), p.id) == trieIds.end()) {
-        trieIds.push_back(p.id);
-        idsAt.push_back(path.back());
+  for (const Pending& p : pending_) {
+    std::uint32_t at = 0;
+    for (const char16_t unit : p.pattern) {
+      std::uint32_t child = at == 0 ? rootChild[unit] : trie[at].firstChild;
+      if (at != 0) {
+        while (child != 0 && trie[child].unit != unit) child = trie[child].nextSibling;
       }
-      continue;
+      if (child == 0) {
+        child = static_cast<std::uint32_t>(trie.size());
+        trie.push_back({0, trie[at].firstChild, unit, 0, 0});
+        trie[at].firstChild = child;
+        if (at == 0) rootChild[unit] = child;
+      }
+      at = child;
     }
-    std::size_t common = 0;
-    while (previous && common < p.pattern.size() && common < previous->size() &&
-           p.pattern[common] == (*previous)[common])
-      ++common;
-    path.resize(common + 1);
-    for (std::size_t depth = common; depth < p.pattern.size(); ++depth) {
-      trieEdges.push_back({path.back(), p.pattern[depth], count});
-      path.push_back(count++);
+    bool known = false;
+    for (std::uint32_t k = trie[at].firstId; k != 0 && !known; k = trieIds[k - 1].next)
+      known = trieIds[k - 1].id == p.id;
+    if (!known) {
+      trieIds.push_back({p.id, 0});
+      const auto made = static_cast<std::uint32_t>(trieIds.size());
+      if (trie[at].lastId != 0) {
+        trieIds[trie[at].lastId - 1].next = made;
+      } else {
+        trie[at].firstId = made;
+      }
+      trie[at].lastId = made;
     }
-    run = trieIds.size();
-    trieIds.push_back(p.id);
-    idsAt.push_back(path.back());
     longest_ = std::max(longest_, p.pattern.size());
     if (p.pattern.size() == 1) {
       startsOne_ = true;
     } else if (p.pattern[0] < kPairUnits && p.pattern[1] < kPairUnits) {
       pairs_[p.pattern[0] * kPairUnits + p.pattern[1]] = true;
     }
-    previous = &p.pattern;
   }
-  // Each node's children together (in the order made, which is their units'),
-  // and where its ids are.
-  std::vector<std::uint32_t> firstChild(count + 1, 0), children(trieEdges.size());
-  for (const TrieEdge& e : trieEdges) ++firstChild[e.parent + 1];
-  for (std::uint32_t n = 0; n < count; ++n) firstChild[n + 1] += firstChild[n];
-  {
-    std::vector<std::uint32_t> next(firstChild.begin(), firstChild.end() - 1);
-    for (std::uint32_t e = 0; e < trieEdges.size(); ++e) children[next[trieEdges[e].parent]++] = e;
+  rootChild = {};
+
+  // Each node's children by their units.
+  const auto count = static_cast<std::uint32_t>(trie.size());
+  std::vector<std::uint32_t> firstChild(count + 1, 0), children;
+  children.reserve(count);
+  for (std::uint32_t n = 0; n < count; ++n) {
+    firstChild[n] = static_cast<std::uint32_t>(children.size());
+    for (std::uint32_t c = trie[n].firstChild; c != 0; c = trie[c].nextSibling) children.push_back(c);
+    std::sort(children.begin() + firstChild[n], children.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return trie[a].unit < trie[b].unit; });
   }
-  std::vector<std::uint32_t> firstIdOf(count, 0), idCountOf(count, 0);
-  for (std::uint32_t k = 0; k < trieIds.size(); ++k) {
-    if (idCountOf[idsAt[k]]++ == 0) firstIdOf[idsAt[k]] = k;
-  }
+  firstChild[count] = static_cast<std::uint32_t>(children.size());
 
   std::vector<std::uint32_t> order{0}, placed(count, 0);
   for (std::size_t i = 0; i < order.size(); ++i) {
     for (std::uint32_t c = firstChild[order[i]]; c < firstChild[order[i] + 1]; ++c) {
-      const std::uint32_t child = trieEdges[children[c]].child;
-      placed[child] = static_cast<std::uint32_t>(order.size());
-      order.push_back(child);
+      placed[children[c]] = static_cast<std::uint32_t>(order.size());
+      order.push_back(children[c]);
     }
   }
   nodes_.assign(count, Node{});
   edges_.clear();
-  edges_.reserve(trieEdges.size());
+  edges_.reserve(children.size());
   ids_.clear();
   ids_.reserve(trieIds.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -111,13 +112,12 @@ void TextAutomaton::Build() {
     n.firstEdge = static_cast<std::uint32_t>(edges_.size());
     n.edgeCount = firstChild[t + 1] - firstChild[t];
     for (std::uint32_t c = firstChild[t]; c < firstChild[t + 1]; ++c) {
-      const TrieEdge& e = trieEdges[children[c]];
-      edges_.push_back({e.unit, placed[e.child]});
-      nodes_[placed[e.child]].depth = n.depth + 1;
+      edges_.push_back({trie[children[c]].unit, placed[children[c]]});
+      nodes_[placed[children[c]]].depth = n.depth + 1;
     }
     n.firstId = static_cast<std::uint32_t>(ids_.size());
-    n.idCount = idCountOf[t];
-    ids_.insert(ids_.end(), trieIds.begin() + firstIdOf[t], trieIds.begin() + firstIdOf[t] + idCountOf[t]);
+    for (std::uint32_t k = trie[t].firstId; k != 0; k = trieIds[k - 1].next) ids_.push_back(trieIds[k - 1].id);
+    n.idCount = static_cast<std::uint32_t>(ids_.size()) - n.firstId;
   }
 
   // Fail links in breadth-first order: a node's is reached from its parent's.

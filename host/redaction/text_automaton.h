@@ -22,7 +22,7 @@ class TextAutomaton {
   // A pattern and the caller's id for it; one pattern may carry several ids.
   // Empty patterns are not looked for. Patterns added after Build() need
   // another Build().
-  void Add(std::u16string_view pattern, std::uint32_t id);
+  void Add(std::u16string pattern, std::uint32_t id);
   void Build();
   bool empty() const { return ids_.empty(); }
   std::size_t longest() const { return longest_; }
