@@ -139,6 +139,13 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text, Markup
   std::u16string out;
   out.reserve(text.size());
   std::u16string element;  // the element whose content comes next, if any
+  // Each text redacted into one buffer, reused from text to text.
+  std::u16string redacted;
+  const auto redact = [&](std::u16string_view part) -> const std::u16string& {
+    std::size_t consumed = 0;
+    redactor.RedactPart(part, 0, part.size(), consumed, redacted);
+    return redacted;
+  };
   std::size_t at = 0;
   while (at < text.size()) {
     const std::u16string_view rest = text.substr(at);
@@ -154,7 +161,7 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text, Markup
       }
       const std::size_t end = std::min(text.find(close, begin), text.size());
       out.append(text.substr(at, begin - at));
-      out += redactor.Redact(text.substr(begin, end - begin));
+      out += redact(text.substr(begin, end - begin));
       out.append(text.substr(end, std::min(close.size(), text.size() - end)));
       at = std::min(end + close.size(), text.size());
       element.clear();
@@ -167,14 +174,14 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text, Markup
       std::optional<std::u16string> typed;
       if (!element.empty() && IsSecretField(element) && !Blank(content)) {
         out += cdata ? AsCdata(kRedacted) : std::u16string(kRedacted);
-      } else if (kind == MarkupKind::Report && !element.empty() &&
+      } else if (kind == MarkupKind::Report && Redactor::IsTypedElement(element) &&
                  (typed = redactor.TypedName(element, JoinedContent(content)))) {
         out += cdata ? AsCdata(*typed) : *typed;
       } else if (cdata) {
         // Joined first, so that a value split over two sections is seen whole.
-        out += AsCdata(redactor.Redact(JoinedContent(content)));
+        out += AsCdata(redact(JoinedContent(content)));
       } else {
-        out += redactor.Redact(content);
+        out += redact(content);
       }
       at = end;
       continue;
@@ -195,8 +202,11 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text, Markup
         const std::size_t stop = close == std::u16string_view::npos ? text.size() : close;
         out += c;
         const std::u16string_view value = text.substr(i + 1, stop - i - 1);
-        out += IsSecretField(AttributeBefore(text, i)) && !value.empty() ? std::u16string(kRedacted)
-                                                                         : redactor.Redact(value);
+        if (IsSecretField(AttributeBefore(text, i)) && !value.empty()) {
+          out += kRedacted;
+        } else {
+          out += redact(value);
+        }
         i = stop;
         if (i < text.size()) out += text[i++];
         continue;
@@ -205,7 +215,11 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text, Markup
       out += text[i++];
     }
     if (i < text.size()) out += text[i++];
-    element = endTag || selfClosing || tagName.starts_with(u"!") ? std::u16string() : std::u16string(tagName);
+    if (endTag || selfClosing || tagName.starts_with(u"!")) {
+      element.clear();
+    } else {
+      element.assign(tagName);
+    }
     at = i;
   }
   return out;

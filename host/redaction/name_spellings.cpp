@@ -184,31 +184,29 @@ std::vector<std::u16string> NameSpellings(std::u16string_view name, const Unicod
 
 std::vector<std::u16string> MacSpellings(const std::array<std::uint8_t, 6>& mac) {
   // Each byte in two hex digits, and without a leading zero.
-  char pairs[6][3], bare[6][3];
+  std::u16string pairs[6], bare[6];
   for (int i = 0; i < 6; ++i) {
-    const char high = "0123456789abcdef"[mac[i] >> 4], low = "0123456789abcdef"[mac[i] & 0xF];
-    pairs[i][0] = high, pairs[i][1] = low, pairs[i][2] = '\0';
-    bare[i][0] = mac[i] >= 0x10 ? high : low, bare[i][1] = mac[i] >= 0x10 ? low : '\0', bare[i][2] = '\0';
+    const char16_t high = kLowerHex[mac[i] >> 4], low = kLowerHex[mac[i] & 0xF];
+    pairs[i] = {high, low};
+    bare[i] = mac[i] >= 0x10 ? pairs[i] : std::u16string(1, low);
   }
+  // The groups of `parts` joined, `per` parts to a group.
+  const auto joined = [](const std::u16string* parts, std::u16string_view separator, int per) {
+    std::u16string out;
+    for (int i = 0; i < 6; ++i) {
+      if (i > 0 && i % per == 0) out += separator;
+      out += parts[i];
+    }
+    return out;
+  };
   std::vector<std::u16string> spellings;
-  for (const char* separator : {"", ":", "-", ".", " ", ","}) {
-    std::string joined;
-    for (int i = 0; i < 6; ++i) joined += (i ? separator : "") + std::string(pairs[i]);
-    AddOnce(spellings, Ascii(joined));
+  for (const std::u16string_view separator : {u"", u":", u"-", u".", u" ", u","})
+    AddOnce(spellings, joined(pairs, separator, 1));
+  for (const std::u16string_view separator : {u":", u"-"}) {
+    AddOnce(spellings, joined(bare, separator, 1));
+    AddOnce(spellings, joined(pairs, separator, 3));
   }
-  for (const char* separator : {":", "-"}) {
-    std::string joined;
-    for (int i = 0; i < 6; ++i) joined += (i ? separator : "") + std::string(bare[i]);
-    AddOnce(spellings, Ascii(joined));
-    const std::string first = std::string(pairs[0]) + pairs[1] + pairs[2],
-                      second = std::string(pairs[3]) + pairs[4] + pairs[5];
-    AddOnce(spellings, Ascii(first + separator + second));
-  }
-  for (const char* separator : {".", ":", "-"}) {
-    std::string joined;
-    for (int i = 0; i < 6; i += 2) joined += (i ? separator : "") + std::string(pairs[i]) + pairs[i + 1];
-    AddOnce(spellings, Ascii(joined));
-  }
+  for (const std::u16string_view separator : {u".", u":", u"-"}) AddOnce(spellings, joined(pairs, separator, 2));
   return spellings;
 }
 

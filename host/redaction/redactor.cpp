@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/utf8_text.h"
 #include "host/common/markup.h"
@@ -95,26 +96,27 @@ void Redactor::AddName(std::u16string_view name, RedactedKind kind) {
   stale_ = true;
 }
 
-void Redactor::Add(std::u16string_view spelling, Spelling target) {
-  automaton_->Add(Folded(spelling), static_cast<std::uint32_t>(spellings_.size()));
+void Redactor::Add(std::u16string spelling, Spelling target) {
+  for (char16_t& unit : spelling) unit = tables_->fold[unit];
+  automaton_->Add(std::move(spelling), static_cast<std::uint32_t>(spellings_.size()));
   spellings_.push_back(target);
 }
 
 void Redactor::AddSpellings(std::uint32_t nameIndex) {
   const LearnedName& learned = names_[nameIndex];
   if (IsWeakName(learned.name, [this](char16_t c) { return tables_->word[c]; })) return;
-  for (const std::u16string& spelling : NameSpellings(learned.name, unicode_))
-    Add(spelling, {Spelling::Target::Name, nameIndex});
+  for (std::u16string& spelling : NameSpellings(learned.name, unicode_))
+    Add(std::move(spelling), {Spelling::Target::Name, nameIndex});
   if (learned.kind == RedactedKind::DnsDomain && learned.name.find(u'.') != std::u16string::npos) {
     std::u16string dn = u"dc=";
     for (const char16_t c : learned.name) dn += c == u'.' ? std::u16string(u",dc=") : std::u16string(1, c);
-    Add(dn, {Spelling::Target::DomainDn, nameIndex});
+    Add(std::move(dn), {Spelling::Target::DomainDn, nameIndex});
   }
 }
 
 void Redactor::AddMacSpellings(std::uint32_t macIndex) {
-  for (const std::u16string& spelling : MacSpellings(learnedMacList_[macIndex]))
-    Add(spelling, {Spelling::Target::Mac, macIndex});
+  for (std::u16string& spelling : MacSpellings(learnedMacList_[macIndex]))
+    Add(std::move(spelling), {Spelling::Target::Mac, macIndex});
 }
 
 const TextAutomaton& Redactor::Learned() {
@@ -338,6 +340,10 @@ std::u16string Redactor::EmailPseudonym(std::u16string_view local, std::u16strin
                             counts_[static_cast<std::size_t>(RedactedKind::DnsDomain)].values;
   if (after != before) Count(RedactedKind::Email);
   return out;
+}
+
+bool Redactor::IsTypedElement(std::u16string_view element) {
+  return element == u"SSID" || element == u"ProfileName" || element == u"Domain";
 }
 
 std::optional<std::u16string> Redactor::TypedName(std::u16string_view element, std::u16string_view content) {

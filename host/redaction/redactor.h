@@ -111,6 +111,8 @@ class Redactor {
   // A typed element of the report whose whole content is a learned name:
   // the name's pseudonym, even for a name too weak to look for elsewhere.
   std::optional<std::u16string> TypedName(std::u16string_view element, std::u16string_view content);
+  // The typed elements: SSID, ProfileName, Domain.
+  static bool IsTypedElement(std::u16string_view element);
   // The longest text one replacement may cover: pieces of a long line
   // overlap by this much.
   std::size_t LongestValue();
@@ -164,7 +166,7 @@ class Redactor {
   std::u16string Folded(std::u16string_view text) const;
   void AddSpellings(std::uint32_t nameIndex);
   void AddMacSpellings(std::uint32_t macIndex);
-  void Add(std::u16string_view spelling, Spelling target);
+  void Add(std::u16string spelling, Spelling target);
 
   KeyedHash hash_;
   const UnicodeText& unicode_;
