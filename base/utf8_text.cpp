@@ -34,25 +34,6 @@ std::optional<char32_t> NextUtf8Point(std::string_view bytes, std::size_t& at) {
 
 }  // namespace
 
-char* PutUtf8(char* out, char32_t point) {
-  if (point < 0x80) {
-    *out++ = static_cast<char>(point);
-  } else if (point < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (point >> 6));
-    *out++ = static_cast<char>(0x80 | (point & 0x3F));
-  } else if (point < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (point >> 12));
-    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (point >> 18));
-    *out++ = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (point & 0x3F));
-  }
-  return out;
-}
-
 void AppendUtf8(std::string& out, char32_t point) {
   char bytes[kMostUtf8Bytes];
   out.append(bytes, PutUtf8(bytes, point));

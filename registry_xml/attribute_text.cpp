@@ -1,6 +1,7 @@
 #include "registry_xml/attribute_text.h"
 
 #include <algorithm>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,10 +21,11 @@ constexpr bool IsPlain(char16_t unit) {
   return unit >= 0x20 && unit < 0x7F && unit != u'&' && unit != u'"' && unit != u'<';
 }
 
-// Plain characters from `at` on, eight at a time while a whole block of
-// them is plain: tested and narrowed in a few vector instructions instead
-// of a test and a branch for each. Returns where the blocks end; `out`
-// moves past what they wrote.
+// Plain characters from `at` on, eight at a time: tested and narrowed in a
+// few vector instructions instead of a test and a branch for each, up to
+// the first character that is not plain. Returns where they end; `out`
+// moves past what they wrote. `out` has room for eight bytes more than that
+// (the caller's worst case for the eight units).
 std::size_t CopyPlainBlocks(std::u16string_view text, std::size_t at, char*& out) {
 #if defined(__SSE2__)
   constexpr std::size_t kBlock = 8;
@@ -35,8 +37,15 @@ std::size_t CopyPlainBlocks(std::u16string_view text, std::size_t at, char*& out
     const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(units, belowPlain), _mm_cmplt_epi16(units, abovePlain));
     const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, ampersand), _mm_cmpeq_epi16(units, quote)),
                                         _mm_cmpeq_epi16(units, less));
-    if (_mm_movemask_epi8(_mm_andnot_si128(markup, inRange)) != 0xFFFF) break;
+    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(markup, inRange)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+    if (plain != 0xFFFF) {
+      // Two mask bits a unit: the plain ones before the first other stay.
+      const auto kept = static_cast<std::size_t>(std::countr_one(plain)) / 2;
+      at += kept;
+      out += kept;
+      break;
+    }
   }
 #endif
   return at;
