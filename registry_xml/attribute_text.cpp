@@ -66,45 +66,53 @@ std::string EscapeAttributeText(std::u16string_view text) {
 }
 
 void AppendAttributeText(std::string& escaped, std::u16string_view text) {
-  // Room for the worst case first, given back at the end: the characters
-  // then go straight into place, with no check of room for each.
-  const std::size_t start = escaped.size();
-  escaped.resize(start + text.size() * kMostBytesPerUnit);
-  char* const begin = escaped.data();
-  char* out = begin + start;
+  // Room for the worst case of a slice at a time: the characters then go
+  // straight into place with no check of room for each, while a long value
+  // (the hex text of a large binary) never asks for six times its length.
+  constexpr std::size_t kSlice = 4096;
+  std::size_t used = escaped.size();
   for (std::size_t at = 0; at < text.size();) {
-    at = CopyPlainBlocks(text, at, out);
-    if (at == text.size()) break;
-    if (IsPlain(text[at])) {
-      *out++ = static_cast<char>(text[at++]);
-      continue;
+    const std::size_t sliceEnd = std::min(text.size(), at + kSlice);
+    // One unit more: a surrogate pair may start on the slice's last unit.
+    escaped.resize(used + (sliceEnd - at + 1) * kMostBytesPerUnit);
+    char* const begin = escaped.data();
+    char* out = begin + used;
+    const std::u16string_view slice = text.substr(0, sliceEnd);
+    while (at < sliceEnd) {
+      at = CopyPlainBlocks(slice, at, out);
+      if (at == sliceEnd) break;
+      if (IsPlain(text[at])) {
+        *out++ = static_cast<char>(text[at++]);
+        continue;
+      }
+      switch (const char32_t point = XmlCharacter(NextCodePoint(text, at))) {
+        case u'&':
+          out = Put(out, "&amp;");
+          break;
+        case u'"':
+          out = Put(out, "&quot;");
+          break;
+        case u'<':
+          out = Put(out, "&lt;");
+          break;
+        // A reader makes a raw tab or line end in an attribute a space; as
+        // character references they come back as they were.
+        case u'\t':
+          out = Put(out, "&#9;");
+          break;
+        case u'\n':
+          out = Put(out, "&#10;");
+          break;
+        case u'\r':
+          out = Put(out, "&#13;");
+          break;
+        default:
+          out = PutUtf8(out, point);
+      }
     }
-    switch (const char32_t point = XmlCharacter(NextCodePoint(text, at))) {
-      case u'&':
-        out = Put(out, "&amp;");
-        break;
-      case u'"':
-        out = Put(out, "&quot;");
-        break;
-      case u'<':
-        out = Put(out, "&lt;");
-        break;
-      // A reader makes a raw tab or line end in an attribute a space; as
-      // character references they come back as they were.
-      case u'\t':
-        out = Put(out, "&#9;");
-        break;
-      case u'\n':
-        out = Put(out, "&#10;");
-        break;
-      case u'\r':
-        out = Put(out, "&#13;");
-        break;
-      default:
-        out = PutUtf8(out, point);
-    }
+    used = static_cast<std::size_t>(out - begin);
   }
-  escaped.resize(static_cast<std::size_t>(out - begin));
+  escaped.resize(used);
 }
 
 std::string MakeIndent(int count) {

@@ -192,6 +192,39 @@ TEST(AttributeTextTest, EscapingAndUtf8) {
   for (const auto& c : cases) EXPECT_EQ(EscapeAttributeText(c.text), c.escaped) << c.label;
 }
 
+// Long texts are escaped a few thousand characters at a time: whatever
+// stands where one stretch ends comes out as it would anywhere else.
+TEST(AttributeTextTest, LongTextsComeOutWholeWhereverTheirCharactersFall) {
+  const struct {
+    const char* label;
+    std::u16string unit;
+    std::string escaped;
+  } ends[] = {
+      {"surrogate pair", u"\U0001F600", "\xf0\x9f\x98\x80"},
+      {"quote", u"\"", "&quot;"},
+      {"lone high surrogate", std::u16string{0xD800}, "\xef\xbf\xbd"},
+      {"plain", u"z", "z"},
+  };
+  for (const auto& end : ends) {
+    for (std::size_t before = 4090; before <= 4100; ++before) {
+      const std::u16string text = std::u16string(before, u'a') + end.unit + u"<b" + end.unit;
+      EXPECT_EQ(EscapeAttributeText(text), std::string(before, 'a') + end.escaped + "&lt;b" + end.escaped)
+          << end.label << " after " << before;
+    }
+  }
+  const auto repeated = [](std::string_view text, int times) {
+    std::string whole;
+    for (int at = 0; at < times; ++at) whole += text;
+    return whole;
+  };
+  // Every character at its longest, over several stretches.
+  EXPECT_EQ(EscapeAttributeText(std::u16string(10000, u'"')), repeated("&quot;", 10000));
+  // Appended after what the buffer already holds.
+  std::string out = "x=";
+  AppendAttributeText(out, std::u16string(5000, u'&'));
+  EXPECT_EQ(out, "x=" + repeated("&amp;", 5000));
+}
+
 TEST(AttributeTextTest, IndentIsSpacesOnlyForPositiveCounts) {
   EXPECT_EQ(MakeIndent(3), "   ");
   EXPECT_EQ(MakeIndent(0), "");
