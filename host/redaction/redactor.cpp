@@ -342,19 +342,24 @@ std::u16string Redactor::EmailPseudonym(std::u16string_view local, std::u16strin
   return out;
 }
 
-bool Redactor::IsTypedElement(std::u16string_view element) {
-  return element == u"SSID" || element == u"ProfileName" || element == u"Domain";
+// The report's typed elements and the kind of name each holds: one table,
+// so that the markup's check and the pseudonym agree on what is typed.
+namespace {
+
+std::optional<RedactedKind> TypedKind(std::u16string_view element) {
+  if (element == u"SSID" || element == u"ProfileName") return RedactedKind::NetworkName;
+  if (element == u"Domain") return RedactedKind::DnsDomain;
+  return std::nullopt;
 }
 
+}  // namespace
+
+bool Redactor::IsTypedElement(std::u16string_view element) { return TypedKind(element).has_value(); }
+
 std::optional<std::u16string> Redactor::TypedName(std::u16string_view element, std::u16string_view content) {
-  RedactedKind kind;
-  if (element == u"SSID" || element == u"ProfileName") {
-    kind = RedactedKind::NetworkName;
-  } else if (element == u"Domain") {
-    kind = RedactedKind::DnsDomain;
-  } else {
-    return std::nullopt;
-  }
+  const std::optional<RedactedKind> typed = TypedKind(element);
+  if (!typed) return std::nullopt;
+  const RedactedKind kind = *typed;
   if (!knownNames_.contains({kind, Folded(content)})) return std::nullopt;
   ++counts_[static_cast<std::size_t>(kind)].places;
   return NamePseudonym(kind, content);
