@@ -22,6 +22,7 @@
 #include "host/session/report_call.h"
 #include "host/watch/stop_clock.h"
 #include "host/watch/tick_schedule.h"
+#include "platform/win32/win32_port.h"
 
 namespace ulhost {
 namespace {
@@ -54,10 +55,9 @@ void LeaveOwnConsole() {
 
 fs::path RecordingFolder(const history::RecordOptions& options) {
   if (options.dir) return fs::absolute(*options.dir);
-  wchar_t local[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) throw Failure("LOCALAPPDATA is not set: give the folder with --dir");
-  return fs::path(std::wstring(local, length)) / L"ulhost" / L"history";
+  const std::optional<std::u16string> local = wifi::platform::win32::Win32Environment().Variable(u"LOCALAPPDATA");
+  if (!local || local->empty()) throw Failure("LOCALAPPDATA is not set: give the folder with --dir");
+  return fs::path(*local) / L"ulhost" / L"history";
 }
 
 int Record(const Options& options, watch::WatchClock& clock) {

@@ -96,4 +96,12 @@ grep -q "^Running:    no" "$WORK/status.txt" || fail "--status sees a recorder t
 ! run_value >/dev/null || fail "--uninstall left the Run key's value"
 "$RUN" "$ULHOST" record --status --dir "$DIR" >"$WORK/status.txt" 2>&1
 grep -q "^Installed:  no" "$WORK/status.txt" || fail "--status still sees an installation"
+# Without --dir the folder comes from LOCALAPPDATA, however long it is.
+long="$WORK/local/$(printf 'AppData%.0s' $(seq 40))"
+# Set inside the prefix: Wine puts its own profile's value over one the
+# program inherits from outside.
+"$RUN" cmd /c "set LOCALAPPDATA=$(windows_path "$long")&& $(windows_path "$ULHOST") record --status" >"$WORK/status.txt" 2>&1 ||
+  fail "record --status with a long LOCALAPPDATA failed"
+grep -qF "Folder:     $(windows_path "$long")\\ulhost\\history" "$WORK/status.txt" ||
+  fail "--status does not record under a long LOCALAPPDATA"
 echo "recorded $before samples, killed, started again with the gap marked; the bundle holds the history"
