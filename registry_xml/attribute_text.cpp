@@ -51,10 +51,6 @@ std::size_t CopyPlainBlocks(std::u16string_view text, std::size_t at, char*& out
   return at;
 }
 
-// The most bytes one unit of text becomes: "&quot;" (a surrogate pair's
-// four bytes come from two units).
-constexpr std::size_t kMostBytesPerUnit = 6;
-
 char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
 }  // namespace
@@ -66,53 +62,53 @@ std::string EscapeAttributeText(std::u16string_view text) {
 }
 
 void AppendAttributeText(std::string& escaped, std::u16string_view text) {
-  // Room for the worst case of a slice at a time: the characters then go
-  // straight into place with no check of room for each, while a long value
-  // (the hex text of a large binary) never asks for six times its length.
+  // Room for the worst case of a slice at a time, so that a long value (the
+  // hex text of a large binary) never asks for six times its length.
   constexpr std::size_t kSlice = 4096;
   std::size_t used = escaped.size();
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t sliceEnd = std::min(text.size(), at + kSlice);
-    // One unit more: a surrogate pair may start on the slice's last unit.
-    escaped.resize(used + (sliceEnd - at + 1) * kMostBytesPerUnit);
-    char* const begin = escaped.data();
-    char* out = begin + used;
-    const std::u16string_view slice = text.substr(0, sliceEnd);
-    while (at < sliceEnd) {
-      at = CopyPlainBlocks(slice, at, out);
-      if (at == sliceEnd) break;
-      if (IsPlain(text[at])) {
-        *out++ = static_cast<char>(text[at++]);
-        continue;
-      }
-      switch (const char32_t point = XmlCharacter(NextCodePoint(text, at))) {
-        case u'&':
-          out = Put(out, "&amp;");
-          break;
-        case u'"':
-          out = Put(out, "&quot;");
-          break;
-        case u'<':
-          out = Put(out, "&lt;");
-          break;
-        // A reader makes a raw tab or line end in an attribute a space; as
-        // character references they come back as they were.
-        case u'\t':
-          out = Put(out, "&#9;");
-          break;
-        case u'\n':
-          out = Put(out, "&#10;");
-          break;
-        case u'\r':
-          out = Put(out, "&#13;");
-          break;
-        default:
-          out = PutUtf8(out, point);
-      }
-    }
-    used = static_cast<std::size_t>(out - begin);
+    const std::size_t end = std::min(text.size(), at + kSlice);
+    escaped.resize(used + AttributeTextRoom(end - at));
+    used = static_cast<std::size_t>(PutAttributeText(escaped.data() + used, text, at, end) - escaped.data());
   }
   escaped.resize(used);
+}
+
+char* PutAttributeText(char* out, std::u16string_view text, std::size_t& at, std::size_t end) {
+  const std::u16string_view slice = text.substr(0, end);
+  while (at < end) {
+    at = CopyPlainBlocks(slice, at, out);
+    if (at == end) break;
+    if (IsPlain(text[at])) {
+      *out++ = static_cast<char>(text[at++]);
+      continue;
+    }
+    switch (const char32_t point = XmlCharacter(NextCodePoint(text, at))) {
+      case u'&':
+        out = Put(out, "&amp;");
+        break;
+      case u'"':
+        out = Put(out, "&quot;");
+        break;
+      case u'<':
+        out = Put(out, "&lt;");
+        break;
+      // A reader makes a raw tab or line end in an attribute a space; as
+      // character references they come back as they were.
+      case u'\t':
+        out = Put(out, "&#9;");
+        break;
+      case u'\n':
+        out = Put(out, "&#10;");
+        break;
+      case u'\r':
+        out = Put(out, "&#13;");
+        break;
+      default:
+        out = PutUtf8(out, point);
+    }
+  }
+  return out;
 }
 
 std::string MakeIndent(int count) {

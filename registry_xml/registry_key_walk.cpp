@@ -5,7 +5,7 @@
 #include "registry_xml/attribute_text.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
-#include "registry_xml/value_format.h"
+#include "registry_xml/walk_lines.h"
 
 namespace wifi {
 
@@ -124,17 +124,9 @@ bool RegistryXmlExporter::EnterKey(platform::Port& port, RegistryXmlWriter& writ
   const auto counts = port.registry.QueryCounts(key);
   if (!counts) return false;
   const bool hasContent = counts->subkeys != 0 || counts->values != 0;
-  bool opened = false;
-  if (!keyName.empty()) {
-    walk.key.SetAttributeText("name", keyName);
-    if (hasContent) {
-      walk.key.WriteStartTag(writer);
-      opened = true;
-    } else {
-      walk.key.WriteEmptyElement(writer);
-    }
-  }
-  WalkedKey entered{std::move(owned), key, *counts, 0, opened};
+  const bool named = !keyName.empty();
+  if (named) PutKeyLine(writer, keyName, hasContent);
+  WalkedKey entered{std::move(owned), key, *counts, 0, named && hasContent};
   if (EscapePressed(port.messages)) {
     LeaveKey(writer, entered);
     return false;
@@ -145,23 +137,16 @@ bool RegistryXmlExporter::EnterKey(platform::Port& port, RegistryXmlWriter& writ
 }
 
 void RegistryXmlExporter::LeaveKey(RegistryXmlWriter& writer, const WalkedKey& key) {
-  if (key.opened) RegistryXmlElement("Registry_Key").WriteEndTag(writer);
+  if (key.opened) PutKeyEndLine(writer);
 }
 
 void RegistryXmlExporter::WriteValues(platform::Port& port, RegistryXmlWriter& writer, Walk& walk,
                                       platform::KeyHandle key, const platform::KeyCounts& counts) const {
-  // One element for each form, its attributes replaced in place value by
-  // value.
   const ValueReader::Records records = walk.values.Read(port.registry, key, counts);
   for (std::size_t at = 0; at < records.size(); ++at) {
     const RegistryValueRecord& record = records[at];
     if (record.name == kDefaultValueName && record.text == kValueNotSet) continue;
-    RegistryXmlElement& element = record.type != 0 ? walk.typedValue : walk.untypedValue;
-    element.SetAttributeText("name", record.name);
-    element.SetAttributeText("value", record.text);
-    // The type names are fixed ASCII texts without markup characters.
-    if (record.type != 0) element.SetAttribute("Datatype", ValueTypeName(record.type));
-    element.WriteEmptyElement(writer);
+    PutValueLine(writer, record);
   }
 }
 

@@ -3,32 +3,19 @@
 #include <algorithm>
 #include <memory>
 
-#include "registry_xml/attribute_text.h"
 #include "registry_xml/registry_xml_writer.h"
 
 namespace wifi {
 
-std::string& RegistryXmlElement::Attribute(std::string_view attributeName) {
+void RegistryXmlElement::SetAttribute(std::string_view attributeName, std::string_view value) {
   for (std::size_t at = 0; at < attributeNames.size(); ++at) {
-    if (attributeNames[at] == attributeName) return attributeValues[at];
-  }
-  // Room for the three attributes of a value element at once.
-  if (attributeNames.empty()) {
-    attributeNames.reserve(3);
-    attributeValues.reserve(3);
+    if (attributeNames[at] == attributeName) {
+      attributeValues[at] = value;
+      return;
+    }
   }
   attributeNames.emplace_back(attributeName);
-  return attributeValues.emplace_back();
-}
-
-void RegistryXmlElement::SetAttribute(std::string_view attributeName, std::string_view value) {
-  Attribute(attributeName) = value;
-}
-
-void RegistryXmlElement::SetAttributeText(std::string_view attributeName, std::u16string_view text) {
-  std::string& value = Attribute(attributeName);
-  value.clear();
-  AppendAttributeText(value, text);
+  attributeValues.emplace_back(value);
 }
 
 // Most lines fit on the stack, which spares the heap a block per line.

@@ -18,9 +18,6 @@ class RegistryXmlElement {
 
   // An existing attribute of exactly that name keeps its place.
   void SetAttribute(std::string_view attributeName, std::string_view value);
-  // The same with EscapeAttributeText(text), escaped straight into the
-  // attribute's storage, which an element kept for many lines reuses.
-  void SetAttributeText(std::string_view attributeName, std::u16string_view text);
 
   void WriteStartTag(RegistryXmlWriter& writer) const;
   void WriteEmptyElement(RegistryXmlWriter& writer) const;
@@ -29,9 +26,6 @@ class RegistryXmlElement {
   void WriteProcessingInstruction(RegistryXmlWriter& writer) const;
 
  private:
-  // The value of the attribute of that name, added empty at the end when
-  // there is none.
-  std::string& Attribute(std::string_view attributeName);
   // One line at the writer's depth, handed to its Write.
   void WriteLine(RegistryXmlWriter& writer, const char* open, bool withAttributes, const char* close) const;
 

@@ -11,7 +11,6 @@
 
 #include "platform/owners.h"
 #include "platform/port.h"
-#include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_writer.h"
 #include "registry_xml/value_reading.h"
 
@@ -60,15 +59,11 @@ class RegistryXmlExporter {
     std::u16string_view name;  // in the walk's name buffer, until the next subkey is read
     platform::RegistryKey key;
   };
-  // What one walk writes its keys and values with: elements built once and
-  // filled anew for each line, a value reader and a buffer for subkey
-  // names, so that their storage serves the whole walk.
+  // What one walk reads its keys with: a value reader and a buffer for
+  // subkey names, so that their storage serves the whole walk.
   struct Walk {
     explicit Walk(platform::CodePages& codePages) : values(codePages) {}
 
-    RegistryXmlElement key{"Registry_Key"};
-    RegistryXmlElement typedValue{"Registry_Value"};
-    RegistryXmlElement untypedValue{"Registry_Value"};
     ValueReader values;
     std::vector<char16_t> name;  // room for the longest subkey name met so far
   };

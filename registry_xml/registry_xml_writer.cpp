@@ -1,5 +1,7 @@
 #include "registry_xml/registry_xml_writer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "registry_xml/attribute_text.h"
@@ -9,7 +11,14 @@
 namespace wifi {
 
 namespace {
+// A block goes to the file once a line ends past this size; its room is
+// twice that, so that a line begun in it seldom has to flush part of
+// itself first.
 constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kBlockRoom = 2 * kBlockSize;
+// Units of text escaped for each call for room: their worst case is a few
+// ten thousand bytes, which a block has room for.
+constexpr std::size_t kTextSlice = 4096;
 }  // namespace
 
 void RegistryXmlWriter::SetFileName(std::string name) {
@@ -38,9 +47,9 @@ void RegistryXmlWriter::NoteProblem(std::u16string reason) {
   if (!problem_) problem_ = std::move(reason);
 }
 
-void RegistryXmlWriter::Write(std::string_view line) {
+bool RegistryXmlWriter::Ready() {
   if (!isOpen) Open();
-  if (!isOpen) return;
+  if (!isOpen) return false;
   if (!declarationWritten) {
     declarationWritten = true;
     // The declaration is never indented, whatever depth the first line has.
@@ -51,17 +60,66 @@ void RegistryXmlWriter::Write(std::string_view line) {
     declaration.WriteProcessingInstruction(*this);
     depth = saved;
   }
-  pending.append(line);
-  if (pending.size() >= kBlockSize) Flush();
+  return true;
+}
+
+void RegistryXmlWriter::Write(std::string_view line) {
+  if (!Ready()) return;
+  char* const out = Room(line.size());
+  std::copy(line.begin(), line.end(), out);
+  Took(out + line.size());
+  LineDone();
+}
+
+bool RegistryXmlWriter::BeginLine(std::size_t indentation) {
+  if (!Ready()) return false;
+  // Spaces eight at a time, each eight one store: the room has the few
+  // bytes more that the last eight may reach beyond the indentation.
+  constexpr char kSpaces[] = "        ";
+  char* const out = Room(indentation + 8);
+  for (std::size_t at = 0; at < indentation; at += 8) std::memcpy(out + at, kSpaces, 8);
+  Took(out + indentation);
+  return true;
+}
+
+char* RegistryXmlWriter::Room(std::size_t most) {
+  if (capacity_ - used_ < most) {
+    Flush();
+    // Only a line longer than a block grows it, and only as far as it needs.
+    if (capacity_ < most) {
+      capacity_ = std::max(kBlockRoom, most);
+      block_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
+  }
+  return block_.get() + used_;
+}
+
+void RegistryXmlWriter::PutAttributeText(std::u16string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.size(), at + kTextSlice);
+    Took(wifi::PutAttributeText(Room(AttributeTextRoom(end - at)), text, at, end));
+  }
+}
+
+void RegistryXmlWriter::EndLine() {
+  char* const out = Room(2);
+  out[0] = '\r';
+  out[1] = '\n';
+  Took(out + 2);
+  LineDone();
+}
+
+void RegistryXmlWriter::LineDone() {
+  if (used_ >= kBlockSize) Flush();
 }
 
 void RegistryXmlWriter::Flush() {
-  if (!pending.empty() && file) {
-    if (const Status written = files_.Write(file.get(), pending.data(), pending.size()); !written) {
+  if (used_ != 0 && file) {
+    if (const Status written = files_.Write(file.get(), block_.get(), used_); !written) {
       NoteProblem(CannotWrite(written.code()));
     }
   }
-  pending.clear();
+  used_ = 0;
 }
 
 void RegistryXmlWriter::Close() {

@@ -2,6 +2,8 @@
 // attributes, escaping and the file's life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "registry_xml/attribute_text.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_writer.h"
@@ -58,9 +60,10 @@ TEST_F(RegistryXmlWriterTest, TagFormsAndDepth) {
                         " </Outer>\r\n");
 }
 
-// Lines of every length come out whole: 512 bytes with a value of 496.
+// Lines of every length come out whole: 512 bytes with a value of 496, and
+// one longer than the block the writer gathers lines in.
 TEST_F(RegistryXmlWriterTest, LongAndShortLinesComeOutWhole) {
-  for (const std::size_t length : {0, 495, 496, 497, 4000}) {
+  for (const std::size_t length : {0, 495, 496, 497, 4000, 300000}) {
     SCOPED_TRACE(length);
     const std::string value(length, 'v');
     RegistryXmlElement element("E");
@@ -170,6 +173,50 @@ TEST_F(RegistryXmlWriterTest, LinesOfAnUnclosedWriterReachTheFile) {
   }
   EXPECT_EQ(fake.files.contents[u"TEMP\\unclosed.xml"], std::string(kDeclaration) + "line\r\n");
   EXPECT_EQ(fake.files.openFiles(), 0u);
+}
+
+// A line built in place holds what an element's line would, whatever its
+// length: texts that end their slices on a pair or a quote, and a line
+// longer than the writer's block between two ordinary ones.
+TEST_F(RegistryXmlWriterTest, LinesBuiltInPlaceComeOutAsElementLines) {
+  const auto ending = [](std::size_t before, std::u16string_view end) {
+    return std::u16string(before, u'a') + std::u16string(end);
+  };
+  const std::u16string texts[] = {
+      u"",
+      u"q\"<\u00e9\t",
+      ending(4095, u"\U0001F600"),
+      ending(4096, u"\""),
+      ending(4097, u"\U0001F600"),
+      std::u16string(40000, u'"') + u"\U0001F600" + std::u16string(9000, u'b'),
+  };
+  for (std::size_t indentation : {0, 1, 7, 8, 9, 600}) {
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(::testing::Message() << indentation << " spaces, " << text.size() << " units");
+      writer.Write("before\r\n");
+      ASSERT_TRUE(writer.BeginLine(indentation));
+      writer.Took(std::copy_n("<E a=\"", 6, writer.Room(6)));
+      writer.PutAttributeText(text);
+      writer.Took(std::copy_n("\"/>", 3, writer.Room(3)));
+      writer.EndLine();
+      writer.Write("after\r\n");
+      writer.Close();
+      EXPECT_EQ(File(), std::string(kDeclaration) + "before\r\n" + std::string(indentation, ' ') + "<E a=\"" +
+                            EscapeAttributeText(text) + "\"/>\r\nafter\r\n");
+      fake.files.contents.clear();
+    }
+  }
+}
+
+TEST_F(RegistryXmlWriterTest, ALineBuiltInPlaceIsDroppedUntilTheFileCanBeCreated) {
+  fake.files.failCreate.insert(u"TEMP\\out.xml");
+  EXPECT_FALSE(writer.BeginLine(2));
+  fake.files.failCreate.clear();
+  ASSERT_TRUE(writer.BeginLine(2));
+  writer.PutAttributeText(u"kept");
+  writer.EndLine();
+  writer.Close();
+  EXPECT_EQ(File(), std::string(kDeclaration) + "  kept\r\n");
 }
 
 TEST(AttributeTextTest, EscapingAndUtf8) {
