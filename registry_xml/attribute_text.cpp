@@ -1,7 +1,10 @@
 #include "registry_xml/attribute_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,13 +18,9 @@ namespace wifi {
 
 namespace {
 
-// Printable ASCII other than the three markup characters: one byte each, as
-// it stands. Nearly every registry name and value is made of nothing else.
-constexpr bool IsPlain(char16_t unit) {
-  return unit >= 0x20 && unit < 0x7F && unit != u'&' && unit != u'"' && unit != u'<';
-}
-
-// Plain characters from `at` on, eight at a time: tested and narrowed in a
+// Plain characters, printable ASCII other than the three markup
+// characters, are one byte each, as they stand; nearly every registry name
+// and value is made of nothing else. Those from `at` on, eight at a time: tested and narrowed in a
 // few vector instructions instead of a test and a branch for each, up to
 // the first character that is not plain. Returns where they end; `out`
 // moves past what they wrote. `out` has room for eight bytes more than that
@@ -51,7 +50,40 @@ std::size_t CopyPlainBlocks(std::u16string_view text, std::size_t at, char*& out
   return at;
 }
 
-char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
+// What each ASCII character becomes. Markup characters become entities; a
+// reader makes a raw tab or line end in an attribute a space, so they
+// become character references and come back as they were; the other C0
+// controls, which XML cannot carry, become U+FFFD.
+struct AsciiForm {
+  char bytes[8];
+  std::uint8_t size;
+};
+
+constexpr std::array<AsciiForm, 0x80> MakeAsciiForms() {
+  std::array<AsciiForm, 0x80> forms{};
+  const auto set = [&forms](char16_t unit, std::string_view text) {
+    AsciiForm& form = forms[unit];
+    for (std::size_t at = 0; at < text.size(); ++at) form.bytes[at] = text[at];
+    form.size = static_cast<std::uint8_t>(text.size());
+  };
+  for (char16_t unit = 0; unit < 0x80; ++unit) {
+    if (unit < 0x20) {
+      set(unit, "\xEF\xBF\xBD");
+    } else {
+      const char byte = static_cast<char>(unit);
+      set(unit, std::string_view(&byte, 1));
+    }
+  }
+  set(u'&', "&amp;");
+  set(u'"', "&quot;");
+  set(u'<', "&lt;");
+  set(u'\t', "&#9;");
+  set(u'\n', "&#10;");
+  set(u'\r', "&#13;");
+  return forms;
+}
+
+constexpr std::array<AsciiForm, 0x80> kAsciiForms = MakeAsciiForms();
 
 }  // namespace
 
@@ -79,34 +111,16 @@ char* PutAttributeText(char* out, std::u16string_view text, std::size_t& at, std
   while (at < end) {
     at = CopyPlainBlocks(slice, at, out);
     if (at == end) break;
-    if (IsPlain(text[at])) {
-      *out++ = static_cast<char>(text[at++]);
+    if (const char16_t unit = text[at]; unit < 0x80) {
+      // Eight bytes stored, as many kept as the form has: the room for the
+      // units after this one holds the rest.
+      const AsciiForm& form = kAsciiForms[unit];
+      std::memcpy(out, form.bytes, sizeof form.bytes);
+      out += form.size;
+      ++at;
       continue;
     }
-    switch (const char32_t point = XmlCharacter(NextCodePoint(text, at))) {
-      case u'&':
-        out = Put(out, "&amp;");
-        break;
-      case u'"':
-        out = Put(out, "&quot;");
-        break;
-      case u'<':
-        out = Put(out, "&lt;");
-        break;
-      // A reader makes a raw tab or line end in an attribute a space; as
-      // character references they come back as they were.
-      case u'\t':
-        out = Put(out, "&#9;");
-        break;
-      case u'\n':
-        out = Put(out, "&#10;");
-        break;
-      case u'\r':
-        out = Put(out, "&#13;");
-        break;
-      default:
-        out = PutUtf8(out, point);
-    }
+    out = PutUtf8(out, XmlCharacter(NextCodePoint(text, at)));
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include "registry_xml/attribute_text.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
+#include "registry_xml/value_format.h"
 #include "registry_xml/walk_lines.h"
 
 namespace wifi {
@@ -142,11 +143,18 @@ void RegistryXmlExporter::LeaveKey(RegistryXmlWriter& writer, const WalkedKey& k
 
 void RegistryXmlExporter::WriteValues(platform::Port& port, RegistryXmlWriter& writer, Walk& walk,
                                       platform::KeyHandle key, const platform::KeyCounts& counts) const {
-  const ValueReader::Records records = walk.values.Read(port.registry, key, counts);
-  for (std::size_t at = 0; at < records.size(); ++at) {
-    const RegistryValueRecord& record = records[at];
-    if (record.name == kDefaultValueName && record.text == kValueNotSet) continue;
-    PutValueLine(writer, record);
+  const ValueReader::Values values = walk.values.Read(port.registry, key, counts);
+  for (std::size_t at = 0; at < values.size(); ++at) {
+    const ValueReader::Value& value = values[at];
+    // The placeholder and an unnamed value without data stand for no value
+    // at all, as does a value named "(Default)" whose text says so.
+    if (!value.set) continue;
+    walk.text.clear();
+    if (ValueTextFormOf(value.type) == ValueTextForm::kText) {
+      walk.values.AppendText(value, walk.text);
+      if (value.name == kDefaultValueName && walk.text == kValueNotSet) continue;
+    }
+    PutValueLine(writer, value.name, value.type, value.data, walk.text);
   }
 }
 

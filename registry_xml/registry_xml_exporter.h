@@ -59,12 +59,14 @@ class RegistryXmlExporter {
     std::u16string_view name;  // in the walk's name buffer, until the next subkey is read
     platform::RegistryKey key;
   };
-  // What one walk reads its keys with: a value reader and a buffer for
-  // subkey names, so that their storage serves the whole walk.
+  // What one walk reads its keys with: a value reader, a buffer for subkey
+  // names and one for the text of a value, so that their storage serves the
+  // whole walk.
   struct Walk {
     explicit Walk(platform::CodePages& codePages) : values(codePages) {}
 
     ValueReader values;
+    std::u16string text;
     std::vector<char16_t> name;  // room for the longest subkey name met so far
   };
 

@@ -53,53 +53,67 @@ std::array<std::uint8_t, N> Padded(std::span<const std::uint8_t> data) {
 
 constexpr char kDigits[] = "0123456789abcdef";
 
-void AppendHexBytes(std::span<const std::uint8_t> data, std::u16string& text) {
-  if (data.empty()) return;
-  const std::size_t start = text.size();
-  text.resize(start + data.size() * 3 - 1, u' ');
-  char16_t* at = text.data() + start;
+// Each byte as two hex digits and a space, the last one's included.
+template <class Char>
+Char* PutHexBytes(std::span<const std::uint8_t> data, Char* out) {
   for (const std::uint8_t byte : data) {
-    at[0] = kDigits[byte >> 4];
-    at[1] = kDigits[byte & 0x0F];
-    at += 3;  // over the space, which the last byte has not
+    out[0] = kDigits[byte >> 4];
+    out[1] = kDigits[byte & 0x0F];
+    out[2] = ' ';
+    out += 3;
   }
+  return out;
 }
 
-// "0x" and `digits` hexadecimal digits, leading zeros included, put at
-// `out`; returns their end. Numbers are put in a buffer of their own and
-// appended whole, one call instead of one for each part.
-char16_t* PutHexNumber(std::uint64_t value, std::size_t digits, char16_t* out) {
-  *out++ = u'0';
-  *out++ = u'x';
+// "0x" and `digits` hexadecimal digits, leading zeros included.
+template <class Char>
+Char* PutHexNumber(std::uint64_t value, std::size_t digits, Char* out) {
+  *out++ = '0';
+  *out++ = 'x';
   for (std::size_t at = digits; at-- > 0; value >>= 4) out[at] = kDigits[value & 0x0F];
   return out + digits;
 }
 
-void AppendHexNumber(std::uint64_t value, std::size_t digits, std::u16string& text) {
-  char16_t number[18];
-  text.append(number, PutHexNumber(value, digits, number));
-}
-
 // "0x", eight hexadecimal digits, " (", the signed decimal, ")": 24
 // characters at most.
-void AppendHexAndDecimal(std::uint32_t value, std::u16string& text) {
-  char16_t number[24];
-  char16_t* out = PutHexNumber(value, 8, number);
-  *out++ = u' ';
-  *out++ = u'(';
+template <class Char>
+Char* PutHexAndDecimal(std::uint32_t value, Char* out) {
+  out = PutHexNumber(value, 8, out);
+  *out++ = ' ';
+  *out++ = '(';
   // The decimal written from its end, the sign included: at most 11 characters.
-  char16_t decimal[11];
-  char16_t* first = std::end(decimal);
+  Char decimal[11];
+  Char* first = std::end(decimal);
   const auto signedValue = static_cast<std::int32_t>(value);
   std::uint32_t magnitude = signedValue < 0 ? 0u - value : value;
   do {
-    *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+    *--first = static_cast<Char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (signedValue < 0) *--first = u'-';
+  if (signedValue < 0) *--first = '-';
   out = std::copy(first, std::end(decimal), out);
-  *out++ = u')';
-  text.append(number, out);
+  *out++ = ')';
+  return out;
+}
+
+template <class Char>
+Char* PutNumber(std::uint32_t type, std::span<const std::uint8_t> data, Char* out) {
+  switch (type) {
+    case kDword: {
+      const auto b = Padded<4>(data);
+      return PutHexAndDecimal(b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24, out);
+    }
+    case kDwordBigEndian: {
+      const auto b = Padded<4>(data);
+      return PutHexAndDecimal(std::uint32_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3], out);
+    }
+    default: {  // kQword
+      const auto b = Padded<8>(data);
+      std::uint64_t value = 0;
+      for (std::size_t at = 8; at-- > 0;) value = value << 8 | b[at];
+      return PutHexNumber(value, 16, out);
+    }
+  }
 }
 
 // The strings one per line. Of the zeros that end the list (the last
@@ -136,27 +150,48 @@ void AppendValueData(platform::CodePages& codePages, std::uint32_t type, std::sp
     case kBinary:
     case kResourceList:
     case kFullResourceDescriptor:
-    case kResourceRequirementsList:
-      return AppendHexBytes(data, text);
-    case kDword: {
-      const auto b = Padded<4>(data);
-      return AppendHexAndDecimal(b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24, text);
+    case kResourceRequirementsList: {
+      if (data.empty()) return;
+      const std::size_t start = text.size();
+      text.resize(start + data.size() * 3);
+      PutHexBytes(data, text.data() + start);
+      text.pop_back();  // the last byte's space
+      return;
     }
-    case kDwordBigEndian: {
-      const auto b = Padded<4>(data);
-      return AppendHexAndDecimal(std::uint32_t{b[0]} << 24 | b[1] << 16 | b[2] << 8 | b[3], text);
-    }
+    case kDword:
+    case kDwordBigEndian:
     case kQword: {
-      const auto b = Padded<8>(data);
-      std::uint64_t value = 0;
-      for (std::size_t at = 8; at-- > 0;) value = value << 8 | b[at];
-      return AppendHexNumber(value, 16, text);
+      char16_t number[kMostNumberText];
+      text.append(number, PutNumber(type, data, number));
+      return;
     }
     case kMultiString:
       return AppendMultiString(data, text);
     default:  // REG_NONE and unknown types
       return AppendAnsiUpToZero(codePages, data, text);
   }
+}
+
+ValueTextForm ValueTextFormOf(std::uint32_t type) {
+  switch (type) {
+    case kBinary:
+    case kResourceList:
+    case kFullResourceDescriptor:
+    case kResourceRequirementsList:
+      return ValueTextForm::kHexBytes;
+    case kDword:
+    case kDwordBigEndian:
+    case kQword:
+      return ValueTextForm::kNumber;
+    default:
+      return ValueTextForm::kText;
+  }
+}
+
+char* PutHexByteText(std::span<const std::uint8_t> data, char* out) { return PutHexBytes(data, out); }
+
+char* PutNumberText(std::uint32_t type, std::span<const std::uint8_t> data, char* out) {
+  return PutNumber(type, data, out);
 }
 
 std::string_view ValueTypeName(std::uint32_t type) {

@@ -91,6 +91,12 @@ int ValueOrder::Compare(std::u16string_view a, std::u16string_view b) {
       std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first -
       a.begin());
   if (common > 0 && IsHighSurrogate(a[common - 1])) --common;
+  // Two ASCII characters where the names part are their own key units, and
+  // decide unless they differ only in case.
+  if (common < a.size() && common < b.size() && a[common] < 0x80 && b[common] < 0x80) {
+    const char32_t aUnit = Folded(a[common]), bUnit = Folded(b[common]);
+    if (aUnit != bUnit) return aUnit < bUnit ? -1 : 1;
+  }
   KeyUnits aUnits(*this, a, common), bUnits(*this, b, common);
   while (true) {
     const char32_t aUnit = aUnits.Next(), bUnit = bUnits.Next();
@@ -100,44 +106,41 @@ int ValueOrder::Compare(std::u16string_view a, std::u16string_view b) {
 }
 
 // An ASCII name is its own key, so two of them compare as they stand.
-int ValueOrder::CompareRecords(std::span<const RegistryValueRecord> records, std::size_t a, std::size_t b) {
-  const std::u16string_view aName = records[a].name, bName = records[b].name;
-  return ascii_[a] && ascii_[b] ? CompareNoCase(aName, bName) : Compare(aName, bName);
+int ValueOrder::CompareNames(std::span<const std::u16string_view> names, std::size_t a, std::size_t b) {
+  return ascii_[a] && ascii_[b] ? CompareNoCase(names[a], names[b]) : Compare(names[a], names[b]);
 }
 
-int ValueOrder::CompareWithDefault(std::span<const RegistryValueRecord> records, std::size_t at) {
-  const std::u16string_view name = records[at].name;
-  return ascii_[at] ? CompareNoCase(name, kDefaultValueName) : Compare(name, kDefaultValueName);
+int ValueOrder::CompareWithDefault(std::span<const std::u16string_view> names, std::size_t at) {
+  return ascii_[at] ? CompareNoCase(names[at], kDefaultValueName) : Compare(names[at], kDefaultValueName);
 }
 
-std::span<const std::uint32_t> ValueOrder::Order(std::span<const RegistryValueRecord> records) {
-  const std::size_t count = records.size();
+std::span<const std::uint32_t> ValueOrder::Order(std::span<const std::u16string_view> names) {
+  const std::size_t count = names.size();
   sequence_.resize(count);
   ascii_.resize(count);
   for (std::size_t at = 0; at < count; ++at) {
     sequence_[at] = static_cast<std::uint32_t>(at);
-    const std::u16string_view name = records[at].name;
-    ascii_[at] = std::all_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x80; });
+    ascii_[at] = std::all_of(names[at].begin(), names[at].end(), [](char16_t unit) { return unit < 0x80; });
   }
-  if (AlreadyOrdered(records)) return sequence_;
+  if (AlreadyOrdered(names)) return sequence_;
 
-  // Each record's group: the number of "(Default)" records before it, or
+  // Each name's group: the number of "(Default)" names before it, or
   // for a name sorting after "(default)", the last group. A "(Default)"
-  // record closes its group.
+  // name closes its group.
   places_.resize(count);
   std::uint32_t defaults = 0;
   for (std::size_t at = 0; at < count; ++at) {
-    const int order = CompareWithDefault(records, at);
+    const int order = CompareWithDefault(names, at);
     places_[at] = {order == 0 ? defaults++ : order < 0 ? defaults : UINT32_MAX, order == 0};
   }
   for (Place& place : places_) place.group = std::min(place.group, defaults);
   // Equal names keep their order by their places. A short list, as nearly
   // every key's is, sorts so without the temporary storage of a stable
   // sort, which takes fewer comparisons on a long one.
-  const auto before = [this, records](std::uint32_t a, std::uint32_t b) {
+  const auto before = [this, names](std::uint32_t a, std::uint32_t b) {
     if (places_[a].group != places_[b].group) return places_[a].group < places_[b].group;
     if (places_[a].isDefault != places_[b].isDefault) return places_[b].isDefault;
-    const int order = CompareRecords(records, a, b);
+    const int order = CompareNames(names, a, b);
     return order != 0 ? order < 0 : a < b;
   };
   if (count <= kShortList) {
@@ -151,18 +154,21 @@ std::span<const std::uint32_t> ValueOrder::Order(std::span<const RegistryValueRe
 // True when the scan would find nothing to exchange: each pair is led by
 // "(Default)" or already in order. The registry often gives a key's values
 // so, and the order then costs one look at each pair.
-bool ValueOrder::AlreadyOrdered(std::span<const RegistryValueRecord> records) {
-  for (std::size_t at = 1; at < records.size(); ++at) {
-    if (CompareWithDefault(records, at - 1) != 0 && CompareRecords(records, at - 1, at) > 0) return false;
+bool ValueOrder::AlreadyOrdered(std::span<const std::u16string_view> names) {
+  for (std::size_t at = 1; at < names.size(); ++at) {
+    if (CompareWithDefault(names, at - 1) != 0 && CompareNames(names, at - 1, at) > 0) return false;
   }
   return true;
 }
 
 void OrderValueRecords(std::vector<RegistryValueRecord>& records, platform::CodePages& codePages) {
   ValueOrder order(codePages);
+  std::vector<std::u16string_view> names;
+  names.reserve(records.size());
+  for (const RegistryValueRecord& record : records) names.push_back(record.name);
   std::vector<RegistryValueRecord> ordered;
   ordered.reserve(records.size());
-  for (std::uint32_t at : order.Order(records)) ordered.push_back(std::move(records[at]));
+  for (std::uint32_t at : order.Order(names)) ordered.push_back(std::move(records[at]));
   records = std::move(ordered);
 }
 

@@ -26,14 +26,14 @@ namespace wifi {
 // themselves by code point.
 void OrderValueRecords(std::vector<RegistryValueRecord>& records, platform::CodePages& codePages);
 
-// The same order as the records' indices, from storage that a walk keeps
-// from key to key.
+// The same order as the indices of the values' names, from storage that a
+// walk keeps from key to key.
 class ValueOrder {
  public:
   explicit ValueOrder(platform::CodePages& codePages) : codePages_(codePages) {}
 
-  // The indices of `records` in order; valid until the next call.
-  std::span<const std::uint32_t> Order(std::span<const RegistryValueRecord> records);
+  // The indices of `names` in order; valid until the next call.
+  std::span<const std::uint32_t> Order(std::span<const std::u16string_view> names);
 
  private:
   struct Place {
@@ -46,12 +46,12 @@ class ValueOrder {
   int Compare(std::u16string_view a, std::u16string_view b);
   // The key units of one character outside ASCII.
   std::u32string_view CharacterKey(std::u16string_view character, char32_t point);
-  int CompareRecords(std::span<const RegistryValueRecord> records, std::size_t a, std::size_t b);
-  int CompareWithDefault(std::span<const RegistryValueRecord> records, std::size_t at);
-  bool AlreadyOrdered(std::span<const RegistryValueRecord> records);
+  int CompareNames(std::span<const std::u16string_view> names, std::size_t a, std::size_t b);
+  int CompareWithDefault(std::span<const std::u16string_view> names, std::size_t at);
+  bool AlreadyOrdered(std::span<const std::u16string_view> names);
 
   platform::CodePages& codePages_;
-  std::vector<bool> ascii_;  // of each record's name
+  std::vector<bool> ascii_;  // of each name
   std::vector<Place> places_;
   std::vector<std::uint32_t> sequence_;
   // The key units of each character outside ASCII met so far, by code

@@ -14,22 +14,35 @@ constexpr std::uint32_t kStringType = 1;  // REG_SZ
 std::vector<RegistryValueRecord> ReadValues(platform::Registry& registry, platform::CodePages& codePages,
                                             platform::KeyHandle key, const platform::KeyCounts& counts) {
   ValueReader reader(codePages);
-  const ValueReader::Records read = reader.Read(registry, key, counts);
-  std::vector<RegistryValueRecord> records;
-  records.reserve(read.size());
-  for (std::size_t at = 0; at < read.size(); ++at) records.push_back(read[at]);
+  const ValueReader::Values values = reader.Read(registry, key, counts);
+  std::vector<RegistryValueRecord> records(values.size());
+  for (std::size_t at = 0; at < values.size(); ++at) {
+    records[at].name = values[at].name;
+    records[at].type = values[at].type;
+    reader.AppendText(values[at], records[at].text);
+  }
   return records;
 }
 
-RegistryValueRecord& ValueReader::NextRecord() {
-  if (used_ == records_.size()) records_.emplace_back();
-  RegistryValueRecord& record = records_[used_++];
-  record.text.clear();
-  return record;
+void ValueReader::AppendText(const Value& value, std::u16string& text) const {
+  if (value.set) {
+    AppendValueData(codePages_, value.type, value.data, text);
+  } else {
+    text.append(kValueNotSet);
+  }
 }
 
-ValueReader::Records ValueReader::Read(platform::Registry& registry, platform::KeyHandle key,
-                                       const platform::KeyCounts& counts) {
+ValueReader::Value& ValueReader::NextValue() {
+  if (used_ == values_.size()) values_.emplace_back();
+  Value& value = values_[used_++];
+  value.name.clear();
+  value.data.clear();
+  value.set = true;
+  return value;
+}
+
+ValueReader::Values ValueReader::Read(platform::Registry& registry, platform::KeyHandle key,
+                                      const platform::KeyCounts& counts) {
   used_ = 0;
   // One more than the key's longest name and data, for the terminating
   // zero; the buffers may be larger from an earlier key, but the registry
@@ -52,38 +65,33 @@ ValueReader::Records ValueReader::Read(platform::Registry& registry, platform::K
     if (registry.EnumValue(key, index, name_.data(), &nameLength, &type, data_.data(), &dataLength) != 0) {
       continue;  // a value that cannot be read is left out
     }
-    const std::span<const std::uint8_t> bytes(data_.data(), std::min<std::size_t>(dataLength, dataCapacity));
-    RegistryValueRecord& record = NextRecord();
-    record.type = type;
+    Value& value = NextValue();
+    value.type = type;
+    value.data.assign(data_.data(), data_.data() + std::min<std::size_t>(dataLength, dataCapacity));
     if (nameLength == 0) {
       // The unnamed value is formatted by its type as any other; only one
       // without any data at all is not set.
-      record.name = kDefaultValueName;
-      if (bytes.empty()) {
-        record.text = kValueNotSet;
-      } else {
-        AppendValueData(codePages_, type, bytes, record.text);
-      }
+      value.name = kDefaultValueName;
+      value.set = !value.data.empty();
     } else {
-      record.name.assign(name_.data(), std::min<std::size_t>(nameLength, nameCapacity - 1));
-      AppendValueData(codePages_, type, bytes, record.text);
+      value.name.assign(name_.data(), std::min<std::size_t>(nameLength, nameCapacity - 1));
     }
   }
 
   const std::size_t count = used_;
-  const std::span<const std::uint32_t> order = order_.Order(std::span(records_.data(), count));
+  names_.clear();
+  for (std::size_t at = 0; at < count; ++at) names_.push_back(values_[at].name);
+  const std::span<const std::uint32_t> order = order_.Order(names_);
   sequence_.clear();
-  const bool hasDefault = std::any_of(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(count),
-                                      [](const RegistryValueRecord& r) { return r.name == kDefaultValueName; });
-  if (!hasDefault) {
-    RegistryValueRecord& placeholder = NextRecord();
+  if (std::find(names_.begin(), names_.end(), kDefaultValueName) == names_.end()) {
+    Value& placeholder = NextValue();
     placeholder.name = kDefaultValueName;
-    placeholder.text = kValueNotSet;
     placeholder.type = kStringType;
+    placeholder.set = false;
     sequence_.push_back(static_cast<std::uint32_t>(count));
   }
   sequence_.insert(sequence_.end(), order.begin(), order.end());
-  return Records{std::span(records_.data(), used_), sequence_};
+  return Values{std::span(values_.data(), used_), sequence_};
 }
 
 }  // namespace wifi

@@ -5,9 +5,10 @@
 // copies every text twice more.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
-#include "registry_xml/registry_value_record.h"
 #include "registry_xml/registry_xml_writer.h"
 
 namespace wifi {
@@ -18,7 +19,10 @@ namespace wifi {
 void PutKeyLine(RegistryXmlWriter& writer, std::u16string_view name, bool hasContent);
 // The end tag of the key whose start tag is the last one still open.
 void PutKeyEndLine(RegistryXmlWriter& writer);
-// The value's empty-element tag, one level below the writer's depth.
-void PutValueLine(RegistryXmlWriter& writer, const RegistryValueRecord& record);
+// A value's empty-element tag, one level below the writer's depth. The
+// text of the binary and number types is made straight from `data`
+// (value_format.h); the other types' is `text`.
+void PutValueLine(RegistryXmlWriter& writer, std::u16string_view name, std::uint32_t type,
+                  std::span<const std::uint8_t> data, std::u16string_view text);
 
 }  // namespace wifi

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "registry_xml/attribute_text.h"
 #include "registry_xml/registry_xml_element.h"
 #include "registry_xml/registry_xml_exporter.h"
 #include "registry_xml/registry_xml_writer.h"
+#include "registry_xml/value_format.h"
 #include "tests/doubles/fake_port.h"
 
 namespace wifi {
@@ -100,6 +102,63 @@ TEST_F(RegistryKeyWalkTest, ValuesFirstSubkeysInEnumerationOrderAndBothKeyForms)
                       "      <Registry_Value name=\"(Default)\" value=\"d\" Datatype=\"REG_SZ\"/>",
                       "     </Registry_Key>", "    </Registry_Key>", "    <Registry_Key name=\"blank\">",
                       "    </Registry_Key>", "   </Registry_Key>", "  </Registry_Key>", " </Windows_Registry>"}));
+}
+
+// The walk makes the text of the binary and number types straight from the
+// data and the others' through their records: either way each line says
+// what FormatValueData does, at any length, and only a "(Default)" whose
+// text says it is not set is left out.
+TEST_F(RegistryKeyWalkTest, EveryTypeComesOutAsFormatValueDataHasIt) {
+  constexpr std::u16string_view kTop = u"HKEY_CURRENT_USER\\Types";
+  const auto text = [](std::u16string_view units) {
+    std::vector<std::uint8_t> data;
+    for (char16_t unit : units) data.insert(data.end(), {static_cast<std::uint8_t>(unit), std::uint8_t(unit >> 8)});
+    return data;
+  };
+  const auto bytes = [](std::size_t count) {
+    std::vector<std::uint8_t> data(count);
+    for (std::size_t at = 0; at < count; ++at) data[at] = static_cast<std::uint8_t>(at * 7);
+    return data;
+  };
+  const struct {
+    std::u16string name;
+    std::uint32_t type;
+    std::vector<std::uint8_t> data;
+  } values[] = {
+      {u"", 4, {1, 0, 0, 0}},
+      {u"(Default)", 0, {'(', 'v', 'a', 'l', 'u', 'e', ' ', 'n', 'o', 't', ' ', 's', 'e', 't', ')', 0}},
+      {u"a none", 0, {'a', '&', 0, 'b'}},
+      {u"b string", 1, text(u"a\"<\u00e9\U0001F600\t")},
+      {u"c expand", 2, text(std::u16string(5000, u'&'))},
+      {u"d binary", 3, bytes(3)},
+      {u"e binary slice", 3, bytes(4096)},
+      {u"f binary beyond", 3, bytes(10001)},
+      {u"g binary empty", 3, {}},
+      {u"h dword", 4, {0xff, 0xff, 0xff, 0xff}},
+      {u"i dword short", 4, {0x02}},
+      {u"j big endian", 5, {0x80, 0, 0, 1}},
+      {u"k link", 6, text(u"l")},
+      {u"l multi", 7, text(std::u16string(u"x\0y\0\0", 5))},
+      {u"m resources", 8, bytes(5)},
+      {u"n descriptor", 9, bytes(2)},
+      {u"o requirements", 10, bytes(1)},
+      {u"p qword", 11, bytes(8)},
+      {u"q qword short", 11, bytes(3)},
+      {u"r unknown", 12, {'u', 0}},
+  };
+  std::vector<std::string> lines = {"  <Registry_Key name=\"HKEY_CURRENT_USER\">", "   <Registry_Key name=\"Types\">"};
+  for (const auto& value : values) {
+    fake.registry.SetValue(kTop, value.name, value.type, value.data);
+    const std::u16string formatted = FormatValueData(fake.codePages, value.type, value.data);
+    if (value.name == u"(Default)" && formatted == u"(value not set)") continue;
+    const std::u16string name = value.name.empty() ? u"(Default)" : value.name;
+    std::string line = "    <Registry_Value name=\"" + EscapeAttributeText(name) + "\" value=\"" +
+                       EscapeAttributeText(formatted) + "\"";
+    if (value.type != 0) line += " Datatype=\"" + std::string(ValueTypeName(value.type)) + "\"";
+    lines.push_back(line + "/>");
+  }
+  lines.insert(lines.end(), {"   </Registry_Key>", "  </Registry_Key>"});
+  EXPECT_EQ(Export("HKEY_CURRENT_USER\\Types"), InRoot(lines));
 }
 
 TEST_F(RegistryKeyWalkTest, PathForms) {

@@ -93,21 +93,26 @@ TEST_F(ValueReadingTest, OneReaderGivesEachKeyOnlyItsOwn) {
   auto smallCounts = *fake.registry.QueryCounts(small.get());
   smallCounts.longestValueName = 4;  // "lengthy" no longer fits
   using Fields = std::vector<std::tuple<std::u16string, std::u16string, std::uint32_t>>;
-  const auto fields = [](const auto& records) {
-    Fields list;
-    for (std::size_t at = 0; at < records.size(); ++at) {
-      list.emplace_back(records[at].name, records[at].text, records[at].type);
-    }
-    return list;
-  };
-  const Fields largeFields = fields(ReadValues(fake.registry, fake.codePages, large.get(), largeCounts));
+  Fields largeFields;
+  for (const RegistryValueRecord& record : ReadValues(fake.registry, fake.codePages, large.get(), largeCounts)) {
+    largeFields.emplace_back(record.name, record.text, record.type);
+  }
   ASSERT_EQ(largeFields.size(), 5u);
 
   ValueReader reader(fake.codePages);
-  EXPECT_EQ(fields(reader.Read(fake.registry, large.get(), largeCounts)), largeFields);
-  EXPECT_EQ(fields(reader.Read(fake.registry, small.get(), smallCounts)),
-            (Fields{{u"(Default)", u"d", 1u}, {u"b", u"y", 1u}}));
-  EXPECT_EQ(fields(reader.Read(fake.registry, large.get(), largeCounts)), largeFields);
+  const auto read = [&reader, this](platform::KeyHandle key, const platform::KeyCounts& counts) {
+    const ValueReader::Values values = reader.Read(fake.registry, key, counts);
+    Fields list;
+    for (std::size_t at = 0; at < values.size(); ++at) {
+      std::u16string text;
+      reader.AppendText(values[at], text);
+      list.emplace_back(values[at].name, text, values[at].type);
+    }
+    return list;
+  };
+  EXPECT_EQ(read(large.get(), largeCounts), largeFields);
+  EXPECT_EQ(read(small.get(), smallCounts), (Fields{{u"(Default)", u"d", 1u}, {u"b", u"y", 1u}}));
+  EXPECT_EQ(read(large.get(), largeCounts), largeFields);
 }
 
 }  // namespace
