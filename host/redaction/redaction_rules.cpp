@@ -74,7 +74,7 @@ bool IsSecretName(std::u16string_view name) {
   return false;
 }
 
-void FindSecrets(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+void FindSecrets(Redactor& redactor, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (!Is(text[at], kSecretStart)) continue;
     // A field of its own, or the last word of a longer name: wpa_psk,
@@ -132,41 +132,52 @@ void FindSecrets(Redactor& redactor, std::u16string_view text, std::vector<Redac
 // case, its dropped leading zeros. Written into `out`.
 void SpellLike(std::u16string_view original, const std::array<std::uint8_t, 6>& mac, std::u16string& out) {
   std::size_t groups = 0;
+  bool lower = false;
   for (std::size_t i = 0; i < original.size(); ++i) {
-    if (IsHex(original[i]) && (i == 0 || !IsHex(original[i - 1]))) ++groups;
+    const char16_t c = original[i];
+    if (IsHex(c) && (i == 0 || !IsHex(original[i - 1]))) ++groups;
+    lower = lower || (c >= u'a' && c <= u'f');
   }
-  const bool lower = std::any_of(original.begin(), original.end(), [](char16_t c) { return c >= u'a' && c <= u'f'; });
   const std::size_t bytesPerGroup = groups == 0 ? 6 : 6 / std::min<std::size_t>(6, groups);
   const char* const digit = lower ? "0123456789abcdef" : "0123456789ABCDEF";
-  out.clear();
+  // At most two digits for each unit of the original and each byte.
+  out.resize(original.size() + 12);
+  char16_t* const first = out.data();
+  char16_t* o = first;
   std::size_t byte = 0;
   for (std::size_t i = 0; i < original.size();) {
     if (!IsHex(original[i])) {
-      out += original[i++];
+      *o++ = original[i++];
       continue;
     }
     std::size_t end = i;
     while (end < original.size() && IsHex(original[end])) ++end;
-    const std::size_t digits = out.size();
+    char16_t* const digits = o;
     for (std::size_t b = 0; b < bytesPerGroup && byte < 6; ++b, ++byte) {
-      out += static_cast<char16_t>(digit[mac[byte] >> 4]);
-      out += static_cast<char16_t>(digit[mac[byte] & 0xF]);
+      *o++ = static_cast<char16_t>(digit[mac[byte] >> 4]);
+      *o++ = static_cast<char16_t>(digit[mac[byte] & 0xF]);
     }
-    if (end - i == 1 && out.size() - digits == 2 && out[digits] == u'0') out.erase(digits, 1);
+    if (end - i == 1 && o - digits == 2 && *digits == u'0') {
+      digits[0] = digits[1];
+      --o;
+    }
     i = end;
   }
+  out.resize(static_cast<std::size_t>(o - first));
 }
 
-std::u16string_view SpelledLike(Redactor& redactor, std::u16string_view original,
+std::u16string_view SpelledLike(RuleScratch& scratch, std::u16string_view original,
                                 const std::array<std::uint8_t, 6>& mac) {
-  std::u16string& spelled = redactor.TextBuffer();
+  std::u16string& spelled = scratch.Text();
   SpellLike(original, mac, spelled);
-  return redactor.Keep(spelled);
+  return scratch.Keep(spelled);
 }
 
-void FindLearned(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
-  std::vector<TextAutomaton::Match>& matches = redactor.MatchBuffer();
+void FindLearned(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
+  std::vector<TextAutomaton::Match>& matches = scratch.Matches();
   matches.clear();
+  std::vector<RuleScratch::LearnedMac>& macs = scratch.LearnedMacs();
+  macs.clear();
   redactor.Learned().Find(text, redactor.FoldTable(), matches);
   for (const TextAutomaton::Match& match : matches) {
     const Redactor::Spelling& spelling = redactor.SpellingOf(match.id);
@@ -181,12 +192,13 @@ void FindLearned(Redactor& redactor, std::u16string_view text, std::vector<Redac
            (At(text, match.end) == *separator && IsHex(At(text, match.end + 1))))) {
         continue;
       }
-      const std::array<std::uint8_t, 6> made = redactor.MacPseudonym(redactor.MacAt(spelling.index));
+      const std::array<std::uint8_t, 6>& made = redactor.LearnedMacPseudonym(spelling.index);
       out.push_back({match.start,
                      match.end,
-                     SpelledLike(redactor, text.substr(match.start, match.end - match.start), made),
+                     SpelledLike(scratch, text.substr(match.start, match.end - match.start), made),
                      RedactedKind::Mac,
                      {}});
+      macs.push_back({match.start, match.end, spelling.index});
       continue;
     }
     if ((redactor.IsWord(text[match.start]) && match.start > 0 && redactor.IsWord(text[match.start - 1])) ||
@@ -195,15 +207,15 @@ void FindLearned(Redactor& redactor, std::u16string_view text, std::vector<Redac
     }
     const Redactor::LearnedName& name = redactor.NameAt(spelling.index);
     if (spelling.target == Redactor::Spelling::Target::DomainDn) {
-      out.push_back({match.start,
-                     match.end,
-                     redactor.Keep(u"DC=" + redactor.NamePseudonym(name.kind, name.name)),
-                     name.kind,
-                     {}});
+      out.push_back(
+          {match.start, match.end, scratch.Keep(u"DC=" + redactor.LearnedPseudonym(spelling.index)), name.kind, {}});
     } else {
-      out.push_back({match.start, match.end, {}, name.kind, name.name});
+      out.push_back({match.start, match.end, {}, name.kind, name.name, spelling.index});
     }
   }
+  // For the MAC rule, which finds them again: by where they start.
+  std::sort(macs.begin(), macs.end(),
+            [](const RuleScratch::LearnedMac& a, const RuleScratch::LearnedMac& b) { return a.start < b.start; });
 }
 
 // --- MAC addresses and BSSIDs -------------------------------------------
@@ -279,7 +291,10 @@ bool ParseMacGroups(std::u16string_view text, std::size_t at, const Groups& grou
   return true;
 }
 
-void FindMacs(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+void FindMacs(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
+  // The learned rule searched the text before, in the same lane.
+  const std::vector<RuleScratch::LearnedMac>& learned = scratch.LearnedMacs();
+  std::size_t nextLearned = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (!IsHex(text[at])) continue;
     // Glued to a word before it is fine ("STA_", "0x", a colour code), but
@@ -326,7 +341,14 @@ void FindMacs(Redactor& redactor, std::u16string_view text, std::vector<Redactio
         std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0xFF; })) {
       continue;
     }
-    out.push_back({at, end, SpelledLike(redactor, original, redactor.MacPseudonym(mac)), RedactedKind::Mac, {}});
+    // The learned rule found the same address in the same place, and its
+    // replacement, earlier in the table, is the one that stands.
+    while (nextLearned < learned.size() && learned[nextLearned].start < at) ++nextLearned;
+    bool found = false;
+    for (std::size_t k = nextLearned; k < learned.size() && learned[k].start == at && !found; ++k)
+      found = learned[k].end == end && redactor.MacAt(learned[k].index) == mac;
+    if (!found)
+      out.push_back({at, end, SpelledLike(scratch, original, redactor.MacPseudonym(mac)), RedactedKind::Mac, {}});
     at = end - 1;
   }
 }
@@ -388,7 +410,7 @@ bool TracePort(std::u16string_view text, std::size_t start, std::size_t end) {
   return before || after;
 }
 
-void FindIpv4(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+void FindIpv4(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char16_t before = Before(text, at);
     if (!IsDigit(text[at]) || IsDigit(before) || (before == u'.' && IsDigit(Before(text, at - 1)))) continue;
@@ -399,7 +421,7 @@ void FindIpv4(Redactor& redactor, std::u16string_view text, std::vector<Redactio
         !(At(text, end) == u'-' && IsDigit(At(text, end + 1))) && !IsWordChar(At(text, end))) {
       std::u16string pseudonym = redactor.Ipv4Pseudonym(address);
       std::replace(pseudonym.begin(), pseudonym.end(), u'.', u'-');
-      out.push_back({at, end, redactor.Keep(pseudonym), RedactedKind::Ipv4, {}});
+      out.push_back({at, end, scratch.Keep(pseudonym), RedactedKind::Ipv4, {}});
       at = end - 1;
       continue;
     }
@@ -409,7 +431,7 @@ void FindIpv4(Redactor& redactor, std::u16string_view text, std::vector<Redactio
       std::u16string_view made = redactor.Ipv4Pseudonym(Reversed(address));
       std::uint32_t pseudonym;
       std::size_t madeEnd;
-      if (ParseQuad(made, 0, madeEnd, pseudonym)) made = redactor.Keep(redactor.Ipv4Dotted(Reversed(pseudonym)));
+      if (ParseQuad(made, 0, madeEnd, pseudonym)) made = scratch.Keep(redactor.Ipv4Dotted(Reversed(pseudonym)));
       out.push_back({at, end, made, RedactedKind::Ipv4, {}});
       at = end - 1;
       continue;
@@ -474,7 +496,7 @@ bool AfterLabel(std::u16string_view text, std::size_t at) {
   return label && Before(text, i) != u':';
 }
 
-void FindReversedIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+void FindReversedIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   constexpr std::u16string_view kArpa = u".ip6.arpa";
   for (std::size_t at = 0; (at = text.find(u".ip6.", at)) != std::u16string_view::npos; ++at) {
     if (!SameIgnoringCase(text, at, kArpa) || at < 63) continue;
@@ -496,11 +518,11 @@ void FindReversedIpv6(Redactor& redactor, std::u16string_view text, std::vector<
       reversed += static_cast<char16_t>(value < 10 ? u'0' + value : u'a' + value - 10);
       if (n < 31) reversed += u'.';
     }
-    out.push_back({start, at, redactor.Keep(reversed), RedactedKind::Ipv6, {}});
+    out.push_back({start, at, scratch.Keep(reversed), RedactedKind::Ipv6, {}});
   }
 }
 
-void FindLiteralIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+void FindLiteralIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   constexpr std::u16string_view kLiteral = u".ipv6-literal.net";
   for (std::size_t at = 0; (at = text.find(u".ipv6-", at)) != std::u16string_view::npos; ++at) {
     if (!SameIgnoringCase(text, at, kLiteral)) continue;
@@ -513,13 +535,13 @@ void FindLiteralIpv6(Redactor& redactor, std::u16string_view text, std::vector<R
     std::array<std::uint8_t, 16> address;
     if (stop == 0 || !ParseIpv6(std::u16string_view(colons).substr(0, stop), address) || Ordinary(address)) continue;
     out.push_back(
-        {start, start + stop, redactor.Keep(Ipv6Text(redactor.Ipv6Pseudonym(address), u'-')), RedactedKind::Ipv6, {}});
+        {start, start + stop, scratch.Keep(Ipv6Text(redactor.Ipv6Pseudonym(address), u'-')), RedactedKind::Ipv6, {}});
   }
 }
 
 // The addresses that start inside text[from, to), a run of hex digits and
 // colons, as a scan of the whole text would find them.
-void FindIpv6In(Redactor& redactor, std::u16string_view text, std::size_t from, std::size_t to,
+void FindIpv6In(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::size_t from, std::size_t to,
                 std::vector<Redaction>& out) {
   for (std::size_t at = from; at < to;) {
     if (!IsIpv6Char(text[at]) || ((IsWordChar(Before(text, at)) || Before(text, at) == u':') && !AfterLabel(text, at) &&
@@ -534,17 +556,18 @@ void FindIpv6In(Redactor& redactor, std::u16string_view text, std::size_t from, 
     // address inside, which the IPv4 rule pseudonymises as one.
     std::array<std::uint8_t, 16> address;
     const bool embedded = At(text, end) == u'.' && IsDigit(At(text, end + 1));
-    const bool colons = end - at > 2 && std::count(text.begin() + static_cast<std::ptrdiff_t>(at),
-                                                   text.begin() + static_cast<std::ptrdiff_t>(end), u':') >= 2;
-    if (colons && !embedded && !IsWordChar(At(text, end)) && ParseIpv6(text.substr(at, end - at), address) &&
-        !Ordinary(address)) {
-      out.push_back({at, end, redactor.Keep(Ipv6Text(redactor.Ipv6Pseudonym(address))), RedactedKind::Ipv6, {}});
+    const std::u16string_view run = text.substr(at, end - at);
+    const auto colonCount = run.size() > 2 ? std::count(run.begin(), run.end(), u':') : 0;
+    // Without "::" an address has eight groups, so seven colons.
+    const bool colons = colonCount >= 2 && (colonCount == 7 || run.find(u"::") != std::u16string_view::npos);
+    if (colons && !embedded && !IsWordChar(At(text, end)) && ParseIpv6(run, address) && !Ordinary(address)) {
+      out.push_back({at, end, scratch.Keep(Ipv6Text(redactor.Ipv6Pseudonym(address))), RedactedKind::Ipv6, {}});
     }
     at = end;
   }
 }
 
-void FindIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+void FindIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   // An address has colons: only the runs around them are looked at.
   for (std::size_t colon = text.find(u':'), done = 0; colon != std::u16string_view::npos;
        colon = text.find(u':', std::max(colon + 1, done))) {
@@ -552,11 +575,11 @@ void FindIpv6(Redactor& redactor, std::u16string_view text, std::vector<Redactio
     while (from > done && IsIpv6Char(text[from - 1])) --from;
     std::size_t to = colon;
     while (to < text.size() && IsIpv6Char(text[to])) ++to;
-    FindIpv6In(redactor, text, from, to, out);
+    FindIpv6In(redactor, scratch, text, from, to, out);
     done = to;
   }
-  FindReversedIpv6(redactor, text, out);
-  FindLiteralIpv6(redactor, text, out);
+  FindReversedIpv6(redactor, scratch, text, out);
+  FindLiteralIpv6(redactor, scratch, text, out);
 }
 
 // --- E-mail addresses, SIDs ------------------------------------------------
@@ -566,7 +589,7 @@ bool IsLocalChar(char16_t c) {
 }
 bool IsDomainChar(char16_t c) { return IsLetter(c) || IsDigit(c) || c == u'-' || c == u'.'; }
 
-void FindEmails(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+void FindEmails(Redactor&, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
   for (std::size_t at = text.find(u'@'); at != std::u16string_view::npos; at = text.find(u'@', at + 1)) {
     std::size_t start = at;
     while (start > 0 && IsLocalChar(text[start - 1])) --start;
@@ -580,17 +603,23 @@ void FindEmails(Redactor& redactor, std::u16string_view text, std::vector<Redact
         !std::all_of(domain.begin() + static_cast<std::ptrdiff_t>(dot) + 1, domain.end(), IsLetter)) {
       continue;
     }
-    out.push_back({start,
-                   end,
-                   redactor.Keep(redactor.EmailPseudonym(text.substr(start, at - start), domain)),
-                   RedactedKind::Email,
-                   {}});
+    out.push_back({start, end, {}, RedactedKind::Email, {}});
+  }
+}
+
+// The names an address is made of share their numbering with the learned
+// names' rule.
+void SettleEmails(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& places) {
+  for (Redaction& place : places) {
+    const std::size_t at = text.find(u'@', place.start);
+    place.replacement = scratch.Keep(redactor.EmailPseudonym(text.substr(place.start, at - place.start),
+                                                             text.substr(at + 1, place.end - at - 1)));
   }
 }
 
 // A SID of a machine or a domain: "S-1-5-21-" three numbers of its own and
 // the account's RID.
-void FindSids(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+void FindSids(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   constexpr std::u16string_view kPrefix = u"S-1-5-21-";
   for (std::size_t at = 0; (at = text.find(u"-1-5-21-", at)) != std::u16string_view::npos; ++at) {
     if (at == 0 || Lower(text[at - 1]) != u's' || IsWordChar(Before(text, at - 1))) continue;
@@ -609,7 +638,7 @@ void FindSids(Redactor& redactor, std::u16string_view text, std::vector<Redactio
         numbers == 4 ? text.substr(domainEnd + 1, i - domainEnd - 1) : std::u16string_view();
     std::u16string made = redactor.SidPseudonym(domain, rid);
     if (rid.empty()) made.resize(made.rfind(u'-'));
-    out.push_back({start, i, redactor.Keep(made), RedactedKind::Sid, {}});
+    out.push_back({start, i, scratch.Keep(made), RedactedKind::Sid, {}});
     at = i;
   }
 }
@@ -624,7 +653,7 @@ std::size_t Separator(std::u16string_view text, std::size_t at) {
   return At(text, at + 1) == u'\\' ? 2 : 1;
 }
 
-void FindProfilePaths(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out) {
+void FindProfilePaths(Redactor&, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
   for (std::size_t at = text.find(u':'); at != std::u16string_view::npos; at = text.find(u':', at + 1)) {
     if (at == 0 || !IsLetter(text[at - 1]) || IsLetter(Before(text, at - 1))) continue;
     const std::size_t first = Separator(text, at + 1);
@@ -637,18 +666,25 @@ void FindProfilePaths(Redactor& redactor, std::u16string_view text, std::vector<
       ++end;
     const std::u16string_view name = text.substr(start, end - start);
     if (IsSharedProfile(name)) continue;
-    redactor.AddName(name, RedactedKind::UserName);
     out.push_back({start, end, {}, RedactedKind::UserName, name});
     at = end;
   }
 }
 
-// In the order that settles two rules claiming the same place.
+// What the learned rule searches for, learned once every rule has searched.
+void SettleProfilePaths(Redactor& redactor, RuleScratch&, std::u16string_view, std::vector<Redaction>& places) {
+  for (const Redaction& place : places) redactor.AddName(place.name, RedactedKind::UserName);
+}
+
+// In the order that settles two rules claiming the same place. The learned
+// names' and the MAC addresses' rules search in the first lane (they alone
+// make MAC addresses' and domains' pseudonyms and read the learned names),
+// the others in the second.
 constexpr RedactionRule kRules[] = {
-    {"secrets", FindSecrets},     {"learned names and addresses", FindLearned},
-    {"MAC addresses", FindMacs},  {"IPv6 addresses", FindIpv6},
-    {"IPv4 addresses", FindIpv4}, {"e-mail addresses", FindEmails},
-    {"SIDs", FindSids},           {"profile paths", FindProfilePaths},
+    {"secrets", FindSecrets, nullptr, true},     {"learned names and addresses", FindLearned, nullptr, false},
+    {"MAC addresses", FindMacs, nullptr, false}, {"IPv6 addresses", FindIpv6, nullptr, true},
+    {"IPv4 addresses", FindIpv4, nullptr, true}, {"e-mail addresses", FindEmails, SettleEmails, true},
+    {"SIDs", FindSids, nullptr, true},           {"profile paths", FindProfilePaths, SettleProfilePaths, true},
 };
 
 constexpr std::string_view kKindNames[kRedactedKinds] = {"MAC addresses and BSSIDs",

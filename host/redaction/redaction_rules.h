@@ -12,8 +12,14 @@ namespace ulhost {
 
 struct RedactionRule {
   std::string_view name;
-  // Appends every place of `text` the rule replaces.
-  void (*find)(Redactor& redactor, std::u16string_view text, std::vector<Redaction>& out);
+  // Appends every place of `text` the rule replaces. The rules of one lane
+  // search beside those of the other, so each changes only the redactor's
+  // state no rule of the other lane reads or changes.
+  void (*find)(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out);
+  // Run once every rule has searched, rule after rule in the table's order:
+  // what a rule's places need of the state both lanes share.
+  void (*settle)(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& places);
+  bool beside;  // searched in the second lane
 };
 
 // In the order that settles two rules claiming the same place.

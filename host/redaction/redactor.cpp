@@ -288,6 +288,21 @@ std::array<std::uint8_t, 16> Redactor::Ipv6Pseudonym(const std::array<std::uint8
   return made;
 }
 
+const std::u16string& Redactor::LearnedPseudonym(std::uint32_t index) {
+  if (learnedPseudonyms_.size() <= index) learnedPseudonyms_.resize(index + 1, nullptr);
+  if (!learnedPseudonyms_[index]) {
+    const LearnedName& learned = names_[index];
+    learnedPseudonyms_[index] = &NamePseudonym(learned.kind, learned.name);
+  }
+  return *learnedPseudonyms_[index];
+}
+
+const std::array<std::uint8_t, 6>& Redactor::LearnedMacPseudonym(std::uint32_t index) {
+  if (learnedMacMade_.size() <= index) learnedMacMade_.resize(index + 1);
+  if (!learnedMacMade_[index]) learnedMacMade_[index] = MacPseudonym(learnedMacList_[index]);
+  return *learnedMacMade_[index];
+}
+
 const std::u16string& Redactor::NamePseudonym(RedactedKind kind, std::u16string_view original) {
   nameKey_.assign(1, static_cast<char16_t>(kind));
   for (const char16_t unit : original) nameKey_ += tables_->fold[unit];
@@ -298,20 +313,6 @@ const std::u16string& Redactor::NamePseudonym(RedactedKind kind, std::u16string_
   return namePseudonyms_
       .emplace(nameKey_, Ascii(kNamePrefixes[static_cast<std::size_t>(kind)] + std::to_string(number)))
       .first->second;
-}
-
-std::u16string_view Redactor::Keep(std::u16string_view text) {
-  constexpr std::size_t kChunk = 1 << 16;
-  while (keptChunk_ < kept_.size() && kept_[keptChunk_].size() + text.size() > kept_[keptChunk_].capacity())
-    ++keptChunk_;
-  if (keptChunk_ == kept_.size()) {
-    kept_.emplace_back();
-    kept_.back().reserve(std::max(kChunk, text.size()));
-  }
-  std::u16string& chunk = kept_[keptChunk_];
-  const std::size_t at = chunk.size();
-  chunk.append(text);
-  return std::u16string_view(chunk).substr(at, text.size());
 }
 
 std::u16string Redactor::SidPseudonym(std::u16string_view domainPart, std::u16string_view rid) {
@@ -421,46 +422,73 @@ std::u16string Redactor::RedactPart(std::u16string_view text, std::size_t begin,
 
 void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed,
                           std::u16string& out) {
-  // What the last call kept is written out already.
-  for (std::u16string& chunk : kept_) chunk.clear();
-  keptChunk_ = 0;
-  std::vector<Found>& found = found_;
-  std::vector<Redaction>& places = places_;
-  found.clear();
+  for (RuleScratch& scratch : scratch_) scratch.Clear();
   const std::span<const RedactionRule> rules = RedactionRules();
   Learned();
-  for (std::size_t r = 0; r < rules.size(); ++r) {
-    places.clear();
-    rules[r].find(*this, text, places);
-    for (const Redaction& place : places) {
-      if (place.start >= begin && place.start < limit) found.push_back({place, r});
+  rulePlaces_.resize(rules.size());
+  const auto search = [&](std::size_t r) {
+    rulePlaces_[r].clear();
+    rules[r].find(*this, scratch_[rules[r].beside ? 1 : 0], text, rulePlaces_[r]);
+  };
+  // The two lanes share none of the redactor's state that either changes,
+  // so a long text is searched by both at once.
+  constexpr std::size_t kLongText = 1 << 16;
+  if (text.size() >= kLongText) {
+    if (!lane_) lane_ = std::make_unique<SecondLane>();
+    lane_->Start([&] {
+      for (std::size_t r = 0; r < rules.size(); ++r)
+        if (rules[r].beside) search(r);
+    });
+    std::exception_ptr failure;
+    try {
+      for (std::size_t r = 0; r < rules.size(); ++r)
+        if (!rules[r].beside) search(r);
+    } catch (...) {
+      failure = std::current_exception();
     }
+    // The lane reads the text and the lists until it is done.
+    lane_->Finish();
+    if (failure) std::rethrow_exception(failure);
+  } else {
+    for (std::size_t r = 0; r < rules.size(); ++r) search(r);
   }
   // Where two rules claim overlapping places, the earlier and longer wins,
-  // then the rule earlier in the table.
-  std::vector<Place>& order = order_;
-  order.resize(found.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i)
-    order[i] = {found[i].redaction.start, found[i].redaction.end, static_cast<std::uint32_t>(found[i].rule), i};
-  std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
-    if (a.start != b.start) return a.start < b.start;
-    if (a.end != b.end) return a.end > b.end;
-    return a.rule < b.rule;
-  });
+  // then the rule earlier in the table, then the place the rule found first.
+  // Each rule's places in that order, and then the rules' lists merged.
+  const auto before = [](const Redaction& a, const Redaction& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  };
+  for (std::size_t r = 0; r < rules.size(); ++r) {
+    std::vector<Redaction>& places = rulePlaces_[r];
+    if (rules[r].settle) rules[r].settle(*this, scratch_[0], text, places);
+    if (!std::is_sorted(places.begin(), places.end(), before)) std::stable_sort(places.begin(), places.end(), before);
+  }
+  next_.assign(rules.size(), 0);
   out.clear();
   out.reserve(limit - begin);
   std::size_t at = begin;
-  for (const Place& place : order) {
-    const Found& f = found[place.index];
-    if (f.redaction.start < at) continue;
-    out.append(text.substr(at, f.redaction.start - at));
-    if (f.redaction.name.empty()) {
-      out += f.redaction.replacement;
-    } else {
-      out += NamePseudonym(f.redaction.kind, f.redaction.name);
+  for (;;) {
+    const Redaction* won = nullptr;
+    std::size_t wonRule = 0;
+    for (std::size_t r = 0; r < rules.size(); ++r) {
+      const std::vector<Redaction>& places = rulePlaces_[r];
+      std::size_t& next = next_[r];
+      while (next < places.size() && places[next].start < at) ++next;
+      if (next == places.size() || places[next].start >= limit) continue;
+      if (!won || before(places[next], *won)) won = &places[next], wonRule = r;
     }
-    at = f.redaction.end;
-    ++counts_[static_cast<std::size_t>(f.redaction.kind)].places;
+    if (!won) break;
+    ++next_[wonRule];
+    out.append(text.substr(at, won->start - at));
+    if (won->name.empty()) {
+      out += won->replacement;
+    } else if (won->learned != Redaction::kNotLearned) {
+      out += LearnedPseudonym(won->learned);
+    } else {
+      out += NamePseudonym(won->kind, won->name);
+    }
+    at = won->end;
+    ++counts_[static_cast<std::size_t>(won->kind)].places;
   }
   if (at < limit) {
     out.append(text.substr(at, limit - at));

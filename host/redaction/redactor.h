@@ -15,9 +15,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/reading/report_document.h"
+#include "host/redaction/rule_scratch.h"
+#include "host/redaction/second_lane.h"
 #include "host/redaction/text_automaton.h"
 #include "host/redaction/unicode_text.h"
 
@@ -67,6 +70,10 @@ struct Redaction {
   std::u16string_view replacement;
   RedactedKind kind;
   std::u16string_view name;
+  // For a learned name: its index among the learned, whose pseudonym is
+  // then looked up once.
+  std::uint32_t learned = kNotLearned;
+  static constexpr std::uint32_t kNotLearned = ~std::uint32_t{0};
 };
 
 // How every UTF-16 unit folds and whether it is a letter or digit, asked of
@@ -125,6 +132,10 @@ class Redactor {
   std::array<std::uint8_t, 16> Ipv6Pseudonym(const std::array<std::uint8_t, 16>& address);
   // network-1, user-1, computer-1, domain-1: in order of first appearance.
   const std::u16string& NamePseudonym(RedactedKind kind, std::u16string_view original);
+  // The same for the learned name at `index`.
+  const std::u16string& LearnedPseudonym(std::uint32_t index);
+  // The same as MacPseudonym for the learned MAC address at `index`.
+  const std::array<std::uint8_t, 6>& LearnedMacPseudonym(std::uint32_t index);
   // S-1-5-21-0-0-N with the RID kept below 1000 (the well-known accounts
   // and groups), numbered from 1000 above.
   std::u16string SidPseudonym(std::u16string_view domainPart, std::u16string_view rid);
@@ -151,12 +162,6 @@ class Redactor {
     RedactedKind kind;
   };
   const TextAutomaton& Learned();
-  // A copy of `text` that lasts until the next call that redacts, so that a
-  // rule's replacements need no string of their own each.
-  std::u16string_view Keep(std::u16string_view text);
-  // Buffers the rules reuse from call to call.
-  std::vector<TextAutomaton::Match>& MatchBuffer() { return matchBuffer_; }
-  std::u16string& TextBuffer() { return textBuffer_; }
   const Spelling& SpellingOf(std::uint32_t id) const { return spellings_[id]; }
   const LearnedName& NameAt(std::uint32_t index) const { return names_[index]; }
   const std::array<std::uint8_t, 6>& MacAt(std::uint32_t index) const { return learnedMacList_[index]; }
@@ -176,13 +181,13 @@ class Redactor {
   std::set<std::array<std::uint8_t, 6>> learnedMacs_;
   std::vector<std::array<std::uint8_t, 6>> learnedMacList_;
   std::set<std::uint32_t> learnedIpv4_;
-  std::vector<std::pair<std::uint32_t, int>> subnets_;         // network and prefix length, from the report's masks
-  std::map<std::uint64_t, std::array<std::uint8_t, 6>> macs_;  // by the original's 48 bits
+  std::vector<std::pair<std::uint32_t, int>> subnets_;  // network and prefix length, from the report's masks
+  std::unordered_map<std::uint64_t, std::array<std::uint8_t, 6>> macs_;  // by the original's 48 bits
   std::set<std::array<std::uint8_t, 6>> madeMacs_;
-  std::map<std::uint32_t, std::u16string> ipv4Spelled_;  // real address -> its pseudonym as written
-  std::map<std::uint32_t, std::uint32_t> ipv4Blocks_;    // real network -> pseudonym network
-  std::size_t ipv4Range_ = 0;                            // the reserved range pseudonyms come from now
-  std::uint32_t ipv4Next_ = 0;                           // offset of the next free block in it
+  std::unordered_map<std::uint32_t, std::u16string> ipv4Spelled_;  // real address -> its pseudonym as written
+  std::map<std::uint32_t, std::uint32_t> ipv4Blocks_;              // real network -> pseudonym network
+  std::size_t ipv4Range_ = 0;                                      // the reserved range pseudonyms come from now
+  std::uint32_t ipv4Next_ = 0;                                     // offset of the next free block in it
   std::map<std::array<std::uint8_t, 16>, std::array<std::uint8_t, 16>> ipv6_;
   std::map<std::array<std::uint8_t, 8>, std::uint32_t> ipv6Prefixes_;
   std::map<std::array<std::uint8_t, 8>, std::uint64_t> ipv6Hosts_;  // per pseudonym /64: interfaces given
@@ -193,29 +198,18 @@ class Redactor {
   std::map<std::u16string, std::uint32_t> sidDomains_;
   std::map<std::pair<std::uint32_t, std::u16string>, std::uint32_t> sidAccounts_;
   std::deque<LearnedName> names_;  // a deque: the rules hold views of the names while a file teaches more
-  std::set<std::pair<RedactedKind, std::u16string>> knownNames_;  // folded
+  std::vector<const std::u16string*> learnedPseudonyms_;                    // by index into names_, once made
+  std::vector<std::optional<std::array<std::uint8_t, 6>>> learnedMacMade_;  // by index into learnedMacList_
+  std::set<std::pair<RedactedKind, std::u16string>> knownNames_;            // folded
   std::vector<Spelling> spellings_;
   std::unique_ptr<TextAutomaton> automaton_;
   bool stale_ = true;
-  // What Keep() copied since the last call that redacts: chunks that never
-  // grow past what they reserved, so that the views stay valid.
-  std::vector<std::u16string> kept_;
-  std::size_t keptChunk_ = 0;
-  struct Found {
-    Redaction redaction;
-    std::size_t rule;
-  };
-  std::vector<Found> found_;
-  std::vector<Redaction> places_;
-  // The order the places are settled in: sorted on their own, not through
-  // the places they stand for.
-  struct Place {
-    std::size_t start, end;
-    std::uint32_t rule, index;
-  };
-  std::vector<Place> order_;
-  std::vector<TextAutomaton::Match> matchBuffer_;
-  std::u16string textBuffer_;
+  // The rules' two lanes: what each writes as it searches, and the thread
+  // the second runs on for a long text, made when first needed.
+  std::array<RuleScratch, 2> scratch_;
+  std::unique_ptr<SecondLane> lane_;
+  std::vector<std::vector<Redaction>> rulePlaces_;  // by rule
+  std::vector<std::size_t> next_;                   // by rule: the first of its places not settled yet
 };
 
 }  // namespace ulhost

@@ -280,5 +280,41 @@ TEST(Redactor, TheReportsCdataIsJoinedBeforeItIsSearched) {
             u"<Desc><![CDATA[near network-1 now]]></Desc><Desc>a b</Desc></WiFiProvider>");
 }
 
+// A long text is searched by two lanes of rules at once: it comes out as its
+// lines do one by one, every kind of value in each.
+TEST(Redactor, ALongTextIsRedactedAsItsLinesAre) {
+  const std::string line =
+      "password=hunter2 at Office via 00-1b-21-a0-05-3c and 9c:b6:d0:e1:f2:a3 from 10.20.31.147 and fe80::1c2:3ff:fe4:5 "
+      "mail alice@mail.zelqo.example sid S-1-5-21-1004336348-1177238915-682003330-1001 in C:\\Users\\bob\\x "
+      "dn DC=ad,DC=zelqo,DC=example\n";
+  Redactor alone = Learned(FoldedHash);
+  const std::string redactedLine = Redacted(alone, line);
+  for (const char* original : {"hunter2", "Office", "a0-05-3c", "e1:f2:a3", "10.20.31.147", "fe80::1c2", "alice",
+                               "1177238915", "bob", "zelqo"}) {
+    EXPECT_EQ(redactedLine.find(original), std::string::npos) << original << " in " << redactedLine;
+  }
+  std::string text, expected;
+  for (int i = 0; i < 400; ++i) text += line, expected += redactedLine;
+  Redactor together = Learned(FoldedHash);
+  EXPECT_EQ(Redacted(together, text), expected);
+  for (std::size_t kind = 0; kind < kRedactedKinds; ++kind) {
+    // Secrets are told apart from nothing: each is a value of its own.
+    const std::size_t times = kind == static_cast<std::size_t>(RedactedKind::Secret) ? 400 : 1;
+    EXPECT_EQ(together.counts()[kind].values, times * alone.counts()[kind].values) << kind;
+    EXPECT_EQ(together.counts()[kind].places, 400 * alone.counts()[kind].places) << kind;
+  }
+}
+
+// Two names of different kinds with one spelling: the one learned first
+// stands wherever it is found, however many places a text has.
+TEST(Redactor, OfTwoNamesWithOneSpellingTheFirstLearnedStands) {
+  Redactor redactor(ConstantHash, kUnicode, {{}, {}, {}, {}, u"CONTOSO", {}});
+  redactor.AddName(u"Contoso", RedactedKind::NetworkName);
+  std::string text, expected;
+  for (int i = 0; i < 10000; ++i) text += "Contoso\n", expected += "domain-1\n";
+  EXPECT_EQ(Redacted(redactor, text), expected);
+  EXPECT_EQ(Redacted(redactor, "Contoso"), "domain-1");
+}
+
 }  // namespace
 }  // namespace ulhost

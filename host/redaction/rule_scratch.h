@@ -1,0 +1,43 @@
+// What the rules write as they search a text, kept apart for each lane of
+// rules, so that two lanes can search one text at once.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/redaction/text_automaton.h"
+
+namespace ulhost {
+
+class RuleScratch {
+ public:
+  // A copy of `text` that lasts until the next Clear(), so that a rule's
+  // replacements need no string of their own each.
+  std::u16string_view Keep(std::u16string_view text);
+  // What was kept is written out already.
+  void Clear();
+
+  // Buffers reused from call to call.
+  std::u16string& Text() { return text_; }
+  std::vector<TextAutomaton::Match>& Matches() { return matches_; }
+  // Where the learned rule found the report's MAC addresses, by start.
+  struct LearnedMac {
+    std::size_t start, end;
+    std::uint32_t index;  // among the learned MAC addresses
+  };
+  std::vector<LearnedMac>& LearnedMacs() { return learnedMacs_; }
+
+ private:
+  // Chunks that never grow past what they reserved, in a deque, so that no
+  // chunk moves when more are added and the views stay valid.
+  std::deque<std::u16string> kept_;
+  std::size_t chunk_ = 0;
+  std::u16string text_;
+  std::vector<TextAutomaton::Match> matches_;
+  std::vector<LearnedMac> learnedMacs_;
+};
+
+}  // namespace ulhost
