@@ -6,31 +6,32 @@
 #include "base/utf8_text.h"
 #include "host/redaction/markup_redaction.h"
 #include "host/redaction/redaction_rules.h"
+#include "platform/owners.h"
+#include "platform/win32/win32_port.h"
 
 namespace ulhost {
 namespace {
 
-std::u16string Variable(const wchar_t* name) {
-  wchar_t value[512];
-  const DWORD length = GetEnvironmentVariableW(name, value, 512);
-  if (length == 0 || length >= 512) return {};
-  return std::u16string(reinterpret_cast<const char16_t*>(value), length);
+// Read whole, however long: a value cut short or dropped would never be
+// learned, and so never redacted.
+std::u16string Variable(std::u16string_view name) {
+  return wifi::platform::win32::Win32Environment().Variable(name).value_or(u"");
 }
 
-std::u16string MachineValue(const wchar_t* name) {
-  wchar_t value[512];
-  DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", name, RRF_RT_REG_SZ, nullptr,
-                   value, &size) != ERROR_SUCCESS) {
-    return {};
-  }
-  return std::u16string(reinterpret_cast<const char16_t*>(value));
+std::u16string MachineValue(std::u16string_view name) {
+  wifi::platform::win32::Win32Registry registry;
+  const wifi::platform::RegistryKey key =
+      wifi::platform::OpenKey(registry, wifi::platform::kLocalMachine,
+                              u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", KEY_QUERY_VALUE);
+  if (!key) return {};
+  auto value = registry.ReadText(key.get(), name);
+  return value ? std::move(*value) : std::u16string();
 }
 
 RedactionEnvironment Environment() {
-  return {Variable(L"USERNAME"),      Variable(L"COMPUTERNAME"),
-          Variable(L"USERDNSDOMAIN"), Variable(L"USERPROFILE"),
-          Variable(L"USERDOMAIN"),    {MachineValue(L"RegisteredOwner"), MachineValue(L"RegisteredOrganization")}};
+  return {Variable(u"USERNAME"),      Variable(u"COMPUTERNAME"),
+          Variable(u"USERDNSDOMAIN"), Variable(u"USERPROFILE"),
+          Variable(u"USERDOMAIN"),    {MachineValue(u"RegisteredOwner"), MachineValue(u"RegisteredOrganization")}};
 }
 
 bool IsMarkup(const std::filesystem::path& path) {

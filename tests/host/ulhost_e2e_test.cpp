@@ -644,6 +644,23 @@ TEST_F(UlhostE2E, ARedactedBundleAndItsArchiveHoldNoneOfTheValues) {
       << "the ANSI log is redacted and written back in its code page";
 }
 
+// The environment is read whole: a profile folder deeper than any fixed
+// buffer still teaches the name it ends in.
+TEST_F(UlhostE2E, ALongProfileFolderStillTeachesItsName) {
+  std::wstring deep = L"C:\\Profiles";
+  while (deep.size() < 600) deep += L"\\Department-Share";
+  const ScopedEnvironment profile(L"USERPROFILE", deep + L"\\ingrid.PLANTCORP");
+  work.WriteFile(L"install\\UnifiedLogging\\SolviLog.log", "settings of ingrid.PLANTCORP opened\r\n");
+  ScopedKey wireless(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Zelqo\\Wireless");
+  wireless.SetString(L"InstallDir", In(L"install\\"));
+
+  const Outcome run = Ulhost({L"report", L"--config", In(L"config.xml"), L"--out", In(L"out"), L"--redact"});
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  const std::string log = ReadFileBytes(In(L"out\\files\\01-SolviLog.log"));
+  EXPECT_EQ(log.find("ingrid.PLANTCORP"), std::string::npos) << log;
+  EXPECT_EQ(log.rfind("settings of ", 0), 0u) << log;
+}
+
 // A fleet's key gives a MAC address the same pseudonym in every bundle; a
 // bundle's own random key another.
 TEST_F(UlhostE2E, AKeyFileMakesBundlesCorrelate) {
