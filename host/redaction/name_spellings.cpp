@@ -6,6 +6,7 @@
 
 #include "base/utf8_text.h"
 #include "host/common/markup.h"
+#include "host/redaction/unit_search.h"
 
 namespace ulhost {
 namespace {
@@ -218,7 +219,7 @@ bool IsSharedProfile(std::u16string_view name) {
 
 std::vector<std::u16string> ProfileNames(std::u16string_view text) {
   std::vector<std::u16string> names;
-  for (std::size_t at = text.find(u':'); at != std::u16string_view::npos; at = text.find(u':', at + 1)) {
+  for (std::size_t at = FindUnit(text, u':', 0); at != std::u16string_view::npos; at = FindUnit(text, u':', at + 1)) {
     const std::size_t first = Separator(text, at + 1);
     if (first == 0 || at == 0) continue;
     const std::size_t users = at + 1 + first;
@@ -240,7 +241,7 @@ std::vector<std::u16string> RegisteredOwners(std::u16string_view text) {
                                                     u"\"RegOwner\"=\"", u"\"RegCompany\"=\""};
   std::vector<std::u16string> owners;
   // Found by their "R" first, which text holds more rarely than a quote.
-  for (std::size_t r = text.find(u'R', 1); r != std::u16string_view::npos; r = text.find(u'R', r + 1)) {
+  for (std::size_t r = FindUnit(text, u'R', 1); r != std::u16string_view::npos; r = FindUnit(text, u'R', r + 1)) {
     if (text[r - 1] != u'"' || text.substr(r, 3) != u"Reg") continue;
     for (const std::u16string_view value : kValues) {
       if (text.substr(r - 1, value.size()) != value) continue;

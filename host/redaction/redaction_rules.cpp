@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/redaction/name_spellings.h"
+#include "host/redaction/unit_search.h"
 
 namespace ulhost {
 namespace {
@@ -314,6 +315,14 @@ void FindMacs(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
       at = run - 1;
       continue;
     }
+    // Nor can a first group whose length the separator after it does not
+    // allow: one digit goes on with ":" or "-", four with ".", six with "-";
+    // two need a second group of one or two digits and the same separator.
+    if ((first == 1 && (next == u'.' || next == u' ')) || (first == 4 && next != u'.') ||
+        (first == 6 && next != u'-') || (first == 2 && At(text, run + 2) != next && At(text, run + 3) != next)) {
+      at = run - 1;
+      continue;
+    }
     const Groups groups = ReadGroups(text, at);
     if (!MacShape(groups)) continue;
     const std::size_t end = groups.end;
@@ -498,7 +507,7 @@ bool AfterLabel(std::u16string_view text, std::size_t at) {
 
 void FindReversedIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   constexpr std::u16string_view kArpa = u".ip6.arpa";
-  for (std::size_t at = 0; (at = text.find(u".ip6.", at)) != std::u16string_view::npos; ++at) {
+  for (std::size_t at = 0; (at = FindText(text, u".ip6.", at)) != std::u16string_view::npos; ++at) {
     if (!SameIgnoringCase(text, at, kArpa) || at < 63) continue;
     const std::size_t start = at - 63;
     std::array<std::uint8_t, 16> address{};
@@ -524,7 +533,7 @@ void FindReversedIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_v
 
 void FindLiteralIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   constexpr std::u16string_view kLiteral = u".ipv6-literal.net";
-  for (std::size_t at = 0; (at = text.find(u".ipv6-", at)) != std::u16string_view::npos; ++at) {
+  for (std::size_t at = 0; (at = FindText(text, u".ipv6-", at)) != std::u16string_view::npos; ++at) {
     if (!SameIgnoringCase(text, at, kLiteral)) continue;
     std::size_t start = at;
     while (start > 0 && (IsHex(text[start - 1]) || text[start - 1] == u'-' || text[start - 1] == u's')) --start;
@@ -569,8 +578,8 @@ void FindIpv6In(Redactor& redactor, RuleScratch& scratch, std::u16string_view te
 
 void FindIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   // An address has colons: only the runs around them are looked at.
-  for (std::size_t colon = text.find(u':'), done = 0; colon != std::u16string_view::npos;
-       colon = text.find(u':', std::max(colon + 1, done))) {
+  for (std::size_t colon = FindUnit(text, u':', 0), done = 0; colon != std::u16string_view::npos;
+       colon = FindUnit(text, u':', std::max(colon + 1, done))) {
     std::size_t from = colon;
     while (from > done && IsIpv6Char(text[from - 1])) --from;
     std::size_t to = colon;
@@ -590,7 +599,7 @@ bool IsLocalChar(char16_t c) {
 bool IsDomainChar(char16_t c) { return IsLetter(c) || IsDigit(c) || c == u'-' || c == u'.'; }
 
 void FindEmails(Redactor&, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
-  for (std::size_t at = text.find(u'@'); at != std::u16string_view::npos; at = text.find(u'@', at + 1)) {
+  for (std::size_t at = FindUnit(text, u'@', 0); at != std::u16string_view::npos; at = FindUnit(text, u'@', at + 1)) {
     std::size_t start = at;
     while (start > 0 && IsLocalChar(text[start - 1])) --start;
     while (start < at && !IsWordChar(text[start])) ++start;
@@ -621,7 +630,7 @@ void SettleEmails(Redactor& redactor, RuleScratch& scratch, std::u16string_view 
 // the account's RID.
 void FindSids(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   constexpr std::u16string_view kPrefix = u"S-1-5-21-";
-  for (std::size_t at = 0; (at = text.find(u"-1-5-21-", at)) != std::u16string_view::npos; ++at) {
+  for (std::size_t at = 0; (at = FindText(text, u"-1-5-21-", at)) != std::u16string_view::npos; ++at) {
     if (at == 0 || Lower(text[at - 1]) != u's' || IsWordChar(Before(text, at - 1))) continue;
     const std::size_t start = at - 1;
     std::size_t i = start + kPrefix.size(), numbers = 0, domainEnd = 0;
@@ -654,7 +663,7 @@ std::size_t Separator(std::u16string_view text, std::size_t at) {
 }
 
 void FindProfilePaths(Redactor&, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
-  for (std::size_t at = text.find(u':'); at != std::u16string_view::npos; at = text.find(u':', at + 1)) {
+  for (std::size_t at = FindUnit(text, u':', 0); at != std::u16string_view::npos; at = FindUnit(text, u':', at + 1)) {
     if (at == 0 || !IsLetter(text[at - 1]) || IsLetter(Before(text, at - 1))) continue;
     const std::size_t first = Separator(text, at + 1);
     if (first == 0 || !SameIgnoringCase(text, at + 1 + first, u"users")) continue;

@@ -461,7 +461,18 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
   for (std::size_t r = 0; r < rules.size(); ++r) {
     std::vector<Redaction>& places = rulePlaces_[r];
     if (rules[r].settle) rules[r].settle(*this, scratch_[0], text, places);
-    if (!std::is_sorted(places.begin(), places.end(), before)) std::stable_sort(places.begin(), places.end(), before);
+    if (std::is_sorted(places.begin(), places.end(), before)) continue;
+    // Sorted through buffers kept from call to call, which under Windows
+    // spares mapping a large block afresh each time.
+    sortOrder_.resize(places.size());
+    for (std::uint32_t i = 0; i < sortOrder_.size(); ++i) sortOrder_[i] = i;
+    std::sort(sortOrder_.begin(), sortOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+      if (before(places[a], places[b])) return true;
+      return !before(places[b], places[a]) && a < b;
+    });
+    sorted_.clear();
+    for (const std::uint32_t i : sortOrder_) sorted_.push_back(places[i]);
+    places.swap(sorted_);
   }
   next_.assign(rules.size(), 0);
   out.clear();

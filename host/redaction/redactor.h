@@ -209,7 +209,9 @@ class Redactor {
   std::array<RuleScratch, 2> scratch_;
   std::unique_ptr<SecondLane> lane_;
   std::vector<std::vector<Redaction>> rulePlaces_;  // by rule
-  std::vector<std::size_t> next_;                   // by rule: the first of its places not settled yet
+  std::vector<std::uint32_t> sortOrder_;
+  std::vector<Redaction> sorted_;
+  std::vector<std::size_t> next_;  // by rule: the first of its places not settled yet
 };
 
 }  // namespace ulhost
