@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <iterator>
 #include <memory>
 
@@ -174,6 +175,20 @@ std::u16string_view SpelledLike(RuleScratch& scratch, std::u16string_view origin
   return scratch.Keep(spelled);
 }
 
+// A report's address is mostly written one way all through a text: its
+// pseudonym is spelled once for the first way it is met.
+std::u16string_view SpelledLearned(RuleScratch& scratch, std::uint32_t index, std::u16string_view original,
+                                   const std::array<std::uint8_t, 6>& mac) {
+  std::deque<RuleScratch::Spelled>& spelled = scratch.LearnedSpellings();
+  if (spelled.size() <= index) spelled.resize(index + 1);
+  RuleScratch::Spelled& first = spelled[index];
+  if (first.original.empty()) {
+    first.original = original;
+    SpellLike(original, mac, first.spelled);
+  }
+  return first.original == original ? std::u16string_view(first.spelled) : SpelledLike(scratch, original, mac);
+}
+
 void FindLearned(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   std::vector<TextAutomaton::Match>& matches = scratch.Matches();
   matches.clear();
@@ -196,7 +211,7 @@ void FindLearned(Redactor& redactor, RuleScratch& scratch, std::u16string_view t
       const std::array<std::uint8_t, 6>& made = redactor.LearnedMacPseudonym(spelling.index);
       out.push_back({match.start,
                      match.end,
-                     SpelledLike(scratch, text.substr(match.start, match.end - match.start), made),
+                     SpelledLearned(scratch, spelling.index, text.substr(match.start, match.end - match.start), made),
                      RedactedKind::Mac,
                      {}});
       macs.push_back({match.start, match.end, spelling.index});
@@ -505,9 +520,11 @@ bool AfterLabel(std::u16string_view text, std::size_t at) {
   return label && Before(text, i) != u':';
 }
 
-void FindReversedIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
+// `marks`: where ".ip6." stands.
+void FindReversedIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text,
+                      const std::vector<std::size_t>& marks, std::vector<Redaction>& out) {
   constexpr std::u16string_view kArpa = u".ip6.arpa";
-  for (std::size_t at = 0; (at = FindText(text, u".ip6.", at)) != std::u16string_view::npos; ++at) {
+  for (const std::size_t at : marks) {
     if (!SameIgnoringCase(text, at, kArpa) || at < 63) continue;
     const std::size_t start = at - 63;
     std::array<std::uint8_t, 16> address{};
@@ -531,9 +548,11 @@ void FindReversedIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_v
   }
 }
 
-void FindLiteralIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
+// `marks`: where ".ipv6-" stands.
+void FindLiteralIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text,
+                     const std::vector<std::size_t>& marks, std::vector<Redaction>& out) {
   constexpr std::u16string_view kLiteral = u".ipv6-literal.net";
-  for (std::size_t at = 0; (at = FindText(text, u".ipv6-", at)) != std::u16string_view::npos; ++at) {
+  for (const std::size_t at : marks) {
     if (!SameIgnoringCase(text, at, kLiteral)) continue;
     std::size_t start = at;
     while (start > 0 && (IsHex(text[start - 1]) || text[start - 1] == u'-' || text[start - 1] == u's')) --start;
@@ -587,8 +606,21 @@ void FindIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
     FindIpv6In(redactor, scratch, text, from, to, out);
     done = to;
   }
-  FindReversedIpv6(redactor, scratch, text, out);
-  FindLiteralIpv6(redactor, scratch, text, out);
+  // The reversed and the dashed forms, found in one pass by the "p" of
+  // their ".ip6." and ".ipv6-", which text holds more rarely than a dot.
+  std::vector<std::size_t>& reversed = scratch.Marks(0);
+  std::vector<std::size_t>& literal = scratch.Marks(1);
+  reversed.clear();
+  literal.clear();
+  for (std::size_t p = FindUnit(text, u'p', 2); p != std::u16string_view::npos; p = FindUnit(text, u'p', p + 1)) {
+    if (text.substr(p - 2, 5) == u".ip6.") {
+      reversed.push_back(p - 2);
+    } else if (text.substr(p - 2, 6) == u".ipv6-") {
+      literal.push_back(p - 2);
+    }
+  }
+  FindReversedIpv6(redactor, scratch, text, reversed, out);
+  FindLiteralIpv6(redactor, scratch, text, literal, out);
 }
 
 // --- E-mail addresses, SIDs ------------------------------------------------

@@ -2,6 +2,7 @@
 // rules, so that two lanes can search one text at once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -29,6 +30,15 @@ class RuleScratch {
     std::uint32_t index;  // among the learned MAC addresses
   };
   std::vector<LearnedMac>& LearnedMacs() { return learnedMacs_; }
+  // By learned MAC address: the first spelling it was found in and its
+  // pseudonym in that spelling, kept as long as the redactor (in a deque,
+  // so that neither moves when more come).
+  struct Spelled {
+    std::u16string original, spelled;
+  };
+  std::deque<Spelled>& LearnedSpellings() { return learnedSpellings_; }
+  // Places a rule marks in a first pass to look at in a second.
+  std::vector<std::size_t>& Marks(std::size_t list) { return marks_[list]; }
 
  private:
   // Chunks that never grow past what they reserved, in a deque, so that no
@@ -38,6 +48,8 @@ class RuleScratch {
   std::u16string text_;
   std::vector<TextAutomaton::Match> matches_;
   std::vector<LearnedMac> learnedMacs_;
+  std::deque<Spelled> learnedSpellings_;
+  std::array<std::vector<std::size_t>, 2> marks_;
 };
 
 }  // namespace ulhost

@@ -20,6 +20,8 @@ void TextAutomaton::Add(std::u16string pattern, std::uint32_t id) {
 
 std::uint32_t TextAutomaton::Child(std::uint32_t node, char16_t unit) const {
   const Node& n = nodes_[node];
+  // Past the first units most nodes have one child.
+  if (n.edgeCount == 1) return edges_[n.firstEdge].unit == unit ? edges_[n.firstEdge].target : 0;
   const auto first = edges_.begin() + n.firstEdge, last = first + n.edgeCount;
   const auto found = std::lower_bound(first, last, unit, [](const Edge& e, char16_t u) { return e.unit < u; });
   return found != last && found->unit == unit ? found->target : 0;
@@ -152,14 +154,18 @@ void TextAutomaton::Find(std::u16string_view text, const char16_t* fold, std::ve
   std::uint32_t node = 0;
   const std::uint32_t* const root = root_.data();
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = fold[text[i]];
+    char16_t unit;
     if (node == 0) {
       // Most of a text starts no pattern: the root's table alone says so, or
       // the unit after it, which no pattern that starts so continues (then
       // the root is where the next unit leaves off, as the fail link of a
       // node one unit deep).
-      node = unit < kRootTable ? root[unit] : Child(0, unit);
-      if (node == 0) continue;
+      for (;;) {
+        unit = fold[text[i]];
+        node = unit < kRootTable ? root[unit] : Child(0, unit);
+        if (node != 0) break;
+        if (++i == text.size()) return;
+      }
       if (!startsOne_ && unit < kPairUnits && i + 1 < text.size()) {
         const char16_t next = fold[text[i + 1]];
         if (next < kPairUnits && !pairs_[unit * kPairUnits + next]) {
@@ -168,6 +174,7 @@ void TextAutomaton::Find(std::u16string_view text, const char16_t* fold, std::ve
         }
       }
     } else {
+      unit = fold[text[i]];
       node = Next(node, unit);
     }
     for (std::uint32_t at = nodes_[node].idCount > 0 ? node : nodes_[node].output; at != 0; at = nodes_[at].output) {

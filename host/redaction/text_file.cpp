@@ -94,8 +94,23 @@ class Pieces {
 // Text as people write it: no zero and no control character but tab, line
 // feed, form feed, carriage return and escape.
 bool Readable(std::u16string_view text) {
-  for (const char16_t c : text) {
-    if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\f' && c != u'\r' && c != 0x1B) return false;
+  const auto readable = [](char16_t c) {
+    return c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || c == 0x1B;
+  };
+  // Four units at a time, looked at one by one only where one of them is
+  // below 0x20.
+  constexpr std::uint64_t kSpaces = 0x0020002000200020u, kHigh = 0x8000800080008000u;
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (((word - kSpaces) & ~word & kHigh) == 0) continue;
+    for (std::size_t k = i; k < i + 4; ++k) {
+      if (!readable(text[k])) return false;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (!readable(text[i])) return false;
   }
   return true;
 }
