@@ -170,7 +170,9 @@ void DecodeUtf8KeepingStrays(std::string_view bytes, Utf8Census* census, std::u1
     if (ascii > at) {
       const std::size_t had = out.size();
       out.resize(had + (ascii - at));
-      for (std::size_t i = at; i < ascii; ++i) out[had + i - at] = static_cast<char16_t>(bytes[i]);
+      char16_t* const to = out.data() + had;
+      const char* const from = bytes.data() + at;
+      for (std::size_t i = 0; i < ascii - at; ++i) to[i] = static_cast<char16_t>(from[i]);
       at = ascii;
       continue;
     }
@@ -199,10 +201,13 @@ void EncodeUtf8KeepingStrays(std::u16string_view text, std::string& out) {
       // ASCII as it is, without the converter.
       if (run == i) {
         std::size_t end = i;
+        while (end + 4 <= text.size() && (text[end] | text[end + 1] | text[end + 2] | text[end + 3]) < 0x80) end += 4;
         while (end < text.size() && text[end] < 0x80) ++end;
         const std::size_t had = out.size();
         out.resize(had + (end - i));
-        for (std::size_t k = i; k < end; ++k) out[had + k - i] = static_cast<char>(text[k]);
+        char* const to = out.data() + had;
+        const char16_t* const from = text.data() + i;
+        for (std::size_t k = 0; k < end - i; ++k) to[k] = static_cast<char>(from[k]);
         run = end;
         i = end - 1;
       }
