@@ -555,10 +555,11 @@ void FindLiteralIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_vi
   for (const std::size_t at : marks) {
     if (!SameIgnoringCase(text, at, kLiteral)) continue;
     std::size_t start = at;
-    while (start > 0 && (IsHex(text[start - 1]) || text[start - 1] == u'-' || text[start - 1] == u's')) --start;
+    // The scope ("s12") ends the address, in capitals too.
+    const auto isScope = [](char16_t c) { return c == u's' || c == u'S'; };
+    while (start > 0 && (IsHex(text[start - 1]) || text[start - 1] == u'-' || isScope(text[start - 1]))) --start;
     std::u16string colons(text.substr(start, at - start));
-    const std::size_t scope = colons.find(u's');
-    const std::size_t stop = scope == std::u16string::npos ? colons.size() : scope;
+    const std::size_t stop = std::find_if(colons.begin(), colons.end(), isScope) - colons.begin();
     std::replace(colons.begin(), colons.end(), u'-', u':');
     std::array<std::uint8_t, 16> address;
     if (stop == 0 || !ParseIpv6(std::u16string_view(colons).substr(0, stop), address) || Ordinary(address)) continue;
@@ -607,16 +608,25 @@ void FindIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
     done = to;
   }
   // The reversed and the dashed forms, found in one pass by the "p" of
-  // their ".ip6." and ".ipv6-", which text holds more rarely than a dot.
+  // their ".ip6." and ".ipv6-", which text holds more rarely than a dot; a
+  // host name may be written in capitals, so "P" counts as well, the
+  // marks kept in text order.
   std::vector<std::size_t>& reversed = scratch.Marks(0);
   std::vector<std::size_t>& literal = scratch.Marks(1);
   reversed.clear();
   literal.clear();
-  for (std::size_t p = FindUnit(text, u'p', 2); p != std::u16string_view::npos; p = FindUnit(text, u'p', p + 1)) {
-    if (text.substr(p - 2, 5) == u".ip6.") {
+  std::size_t lower = FindUnit(text, u'p', 2), upper = FindUnit(text, u'P', 2);
+  while (lower != std::u16string_view::npos || upper != std::u16string_view::npos) {
+    const std::size_t p = std::min(lower, upper);
+    if (SameIgnoringCase(text, p - 2, u".ip6.")) {
       reversed.push_back(p - 2);
-    } else if (text.substr(p - 2, 6) == u".ipv6-") {
+    } else if (SameIgnoringCase(text, p - 2, u".ipv6-")) {
       literal.push_back(p - 2);
+    }
+    if (p == lower) {
+      lower = FindUnit(text, u'p', p + 1);
+    } else {
+      upper = FindUnit(text, u'P', p + 1);
     }
   }
   FindReversedIpv6(redactor, scratch, text, reversed, out);

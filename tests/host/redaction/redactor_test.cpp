@@ -109,6 +109,10 @@ TEST(Redactor, EachKindFiresOnItsFormsAndNothingElse) {
       {"1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.f.4.0.1.0.a.2.ip6.arpa",
        "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"},
       {"2a01-4f8--1.ipv6-literal.net", "2001-db8-0-1-0-0-0-1.ipv6-literal.net"},
+      // Host names in capitals, as some tools print them.
+      {"1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.F.4.0.1.0.A.2.IP6.ARPA",
+       "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.IP6.ARPA"},
+      {"2A01-4F8--1S4.IPV6-LITERAL.NET", "2001-db8-0-1-0-0-0-1S4.IPV6-LITERAL.NET"},
       {"{6B1E3A52-0C7D-4E8F-9A1B-2D3C4E5F6A70} 3.14.159", nullptr},
       // E-mail addresses, SIDs (the well-known RIDs kept), the domain as a DN.
       {"mail bob.smith@example.org.", "mail user-1@domain-1.example."},
