@@ -88,22 +88,18 @@ constexpr std::array<AsciiForm, 0x80> kAsciiForms = MakeAsciiForms();
 }  // namespace
 
 std::string EscapeAttributeText(std::u16string_view text) {
-  std::string escaped;
-  AppendAttributeText(escaped, text);
-  return escaped;
-}
-
-void AppendAttributeText(std::string& escaped, std::u16string_view text) {
   // Room for the worst case of a slice at a time, so that a long value (the
   // hex text of a large binary) never asks for six times its length.
   constexpr std::size_t kSlice = 4096;
-  std::size_t used = escaped.size();
+  std::string escaped;
+  std::size_t used = 0;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.size(), at + kSlice);
     escaped.resize(used + AttributeTextRoom(end - at));
     used = static_cast<std::size_t>(PutAttributeText(escaped.data() + used, text, at, end) - escaped.data());
   }
   escaped.resize(used);
+  return escaped;
 }
 
 char* PutAttributeText(char* out, std::u16string_view text, std::size_t& at, std::size_t end) {

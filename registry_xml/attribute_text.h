@@ -12,8 +12,6 @@ namespace wifi {
 // "&", the double quote and "<" become entities, tab, LF and CR "&#9;",
 // "&#10;" and "&#13;", so that a reader gets every character back.
 std::string EscapeAttributeText(std::u16string_view text);
-// The same, appended to `out`.
-void AppendAttributeText(std::string& out, std::u16string_view text);
 // The same for the units of `text` from `at` up to `end`, put at `out`,
 // which has room for AttributeTextRoom(end - at) bytes: the characters go
 // straight into place with no check of room for each. Returns the end of

@@ -266,10 +266,6 @@ TEST(AttributeTextTest, LongTextsComeOutWholeWhereverTheirCharactersFall) {
   };
   // Every character at its longest, over several stretches.
   EXPECT_EQ(EscapeAttributeText(std::u16string(10000, u'"')), repeated("&quot;", 10000));
-  // Appended after what the buffer already holds.
-  std::string out = "x=";
-  AppendAttributeText(out, std::u16string(5000, u'&'));
-  EXPECT_EQ(out, "x=" + repeated("&amp;", 5000));
 }
 
 TEST(AttributeTextTest, IndentIsSpacesOnlyForPositiveCounts) {
