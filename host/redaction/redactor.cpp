@@ -1,6 +1,7 @@
 #include "host/redaction/redactor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <utility>
 
@@ -421,7 +422,7 @@ std::u16string Redactor::RedactPart(std::u16string_view text, std::size_t begin,
 }
 
 void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed,
-                          std::u16string& out) {
+                          std::u16string& out, const std::function<void()>& alongside) {
   for (RuleScratch& scratch : scratch_) scratch.Clear();
   const std::span<const RedactionRule> rules = RedactionRules();
   Learned();
@@ -435,14 +436,21 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
   constexpr std::size_t kLongText = 1 << 16;
   if (text.size() >= kLongText) {
     if (!lane_) lane_ = std::make_unique<SecondLane>();
+    // The caller's work goes to the lane that is done first.
+    std::atomic<bool> taken{!alongside};
+    const auto takeAlongside = [&] {
+      if (!taken.exchange(true)) alongside();
+    };
     lane_->Start([&] {
       for (std::size_t r = 0; r < rules.size(); ++r)
         if (rules[r].beside) search(r);
+      takeAlongside();
     });
     std::exception_ptr failure;
     try {
       for (std::size_t r = 0; r < rules.size(); ++r)
         if (!rules[r].beside) search(r);
+      takeAlongside();
     } catch (...) {
       failure = std::current_exception();
     }
@@ -451,6 +459,7 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
     if (failure) std::rethrow_exception(failure);
   } else {
     for (std::size_t r = 0; r < rules.size(); ++r) search(r);
+    if (alongside) alongside();
   }
   // Where two rules claim overlapping places, the earlier and longer wins,
   // then the rule earlier in the table, then the place the rule found first.

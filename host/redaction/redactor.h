@@ -112,9 +112,12 @@ class Redactor {
   // context only: a value that starts before `limit` is replaced whole, and
   // `consumed` tells where the redacted part ends (at least `limit`).
   std::u16string RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed);
-  // The same into `out`, whose buffer is reused.
+  // The same into `out`, whose buffer is reused. `alongside`, when given,
+  // is the caller's work that uses nothing the redaction does: it runs on
+  // whichever of the rules' two threads is done first, or after the search
+  // of a short text.
   void RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed,
-                  std::u16string& out);
+                  std::u16string& out, const std::function<void()>& alongside = {});
   // A typed element of the report whose whole content is a learned name:
   // the name's pseudonym, even for a name too weak to look for elsewhere.
   std::optional<std::u16string> TypedName(std::u16string_view element, std::u16string_view content);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <vector>
 
 #include "base/utf8_text.h"
 #include "host/redaction/markup_redaction.h"
@@ -262,16 +261,64 @@ bool Encode(Encoding encoding, std::u16string_view text, const AnsiCodec& ansi, 
   return false;
 }
 
+// Pieces decoded and checked one ahead, so that the next piece can be read
+// on the rules' other thread while the caller redacts this one; the caller
+// still sees them one by one and in order.
+class DecodedPieces {
+ public:
+  DecodedPieces(const fs::path& path, std::size_t skip, Encoding encoding, const AnsiCodec& ansi, Utf8Census* census)
+      : pieces_(path, skip, encoding == Encoding::Utf16Le), encoding_(encoding), ansi_(ansi), census_(census) {}
+
+  // The next piece's text into `text` (whose buffer goes to the piece after),
+  // `size` its bytes, `readable` whether they were text in the encoding.
+  bool Next(std::u16string& text, std::size_t& size, bool& cut, bool& readable) {
+    if (!ready_) ReadAhead();
+    ready_ = false;
+    if (!ahead_.present) return false;
+    text.swap(ahead_.text);
+    size = ahead_.size, cut = ahead_.cut, readable = ahead_.readable;
+    return true;
+  }
+  // The piece after the one Next() gave, read now rather than in Next():
+  // on another thread while the caller works on this one.
+  void ReadAhead() {
+    if (ready_) return;
+    ahead_.present = pieces_.Next(ahead_.bytes, ahead_.cut);
+    if (ahead_.present) {
+      ahead_.size = ahead_.bytes.size();
+      ahead_.readable = Decode(encoding_, ahead_.bytes, ansi_, census_, ahead_.text) && Readable(ahead_.text);
+    }
+    ready_ = true;
+  }
+  // Only once Next() said there is nothing more.
+  bool ok() const { return pieces_.ok(); }
+
+ private:
+  struct Piece {
+    std::string bytes;
+    std::u16string text;
+    std::size_t size = 0;
+    bool present = false, cut = false, readable = false;
+  };
+
+  Pieces pieces_;
+  Encoding encoding_;
+  const AnsiCodec& ansi_;
+  Utf8Census* census_;
+  Piece ahead_;
+  bool ready_ = false;
+};
+
 // Whether the whole file reads as text in `encoding`, each piece handed to
 // `learn` as it is read.
 bool ReadsAs(const fs::path& path, std::size_t skip, Encoding encoding, const AnsiCodec& ansi, Utf8Census* census,
              Redactor* learn) {
-  Pieces pieces(path, skip, encoding == Encoding::Utf16Le);
-  std::string piece;
+  DecodedPieces pieces(path, skip, encoding, ansi, census);
   std::u16string text;
-  bool cut;
-  while (pieces.Next(piece, cut)) {
-    if (!Decode(encoding, piece, ansi, census, text) || !Readable(text)) return false;
+  std::size_t size;
+  bool cut, readable;
+  while (pieces.Next(text, size, cut, readable)) {
+    if (!readable) return false;
     if (learn) learn->LearnFromFile(text);
   }
   return pieces.ok();
@@ -332,30 +379,50 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
 
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out << examined.mark;
-  Pieces pieces(source, examined.mark.size(), examined.encoding == Encoding::Utf16Le);
-  std::string piece, written;
+  std::string written;
   std::u16string text, redacted;
-  bool cut = false;
+  std::size_t size = 0;
+  bool cut = false, readable = false;
   // Decoded text not written yet; its first `context` units were written
   // already and only show the rules what stood before.
   std::u16string pending;
   std::size_t context = 0;
-  const auto emit = [&](std::u16string_view redacted) {
+  // Plain text's redacted pieces are encoded and written while the next
+  // piece is searched; `behind` is the one still to write.
+  std::u16string behind;
+  bool behindWaits = false, behindWritten = true;
+  const auto write = [&](std::u16string_view redacted) {
     if (!Encode(examined.encoding, redacted, ansi, written)) return false;
     out.write(written.data(), static_cast<std::streamsize>(written.size()));
     return true;
   };
-  // Plain text through the buffers the pieces share.
-  const auto redactPart = [&](std::size_t limit, std::size_t& consumed) -> std::u16string_view {
-    redactor.RedactPart(pending, context, limit, consumed, redacted);
-    return redacted;
+  const auto writeBehind = [&] {
+    if (!behindWaits) return;
+    behindWaits = false;
+    behindWritten = write(behind) && behindWritten;
+  };
+  const auto emit = [&](std::u16string_view redacted) {
+    writeBehind();
+    return write(redacted) && behindWritten;
+  };
+  DecodedPieces pieces(source, examined.mark.size(), examined.encoding, ansi, nullptr);
+  // Plain text through the buffers the pieces share, the piece before
+  // written and the next one read meanwhile.
+  const auto redactPart = [&](std::size_t limit, std::size_t& consumed) {
+    redactor.RedactPart(pending, context, limit, consumed, redacted, [&] {
+      writeBehind();
+      pieces.ReadAhead();
+    });
+    behind.swap(redacted);
+    behindWaits = true;
+    return behindWritten;
   };
   // The registry editor's exports are known by their first line; their
   // values go whole to the redaction, however many lines each takes.
   bool registry = false, first = true;
-  while (out && pieces.Next(piece, cut)) {
-    if (advanced) advanced(piece.size());
-    if (!Decode(examined.encoding, piece, ansi, nullptr, text) || !Readable(text)) {
+  while (out && pieces.Next(text, size, cut, readable)) {
+    if (advanced) advanced(size);
+    if (!readable) {
       Discard(out, target);
       return {TextFileOutcome::NotText, "changed while it was read"};
     }
@@ -375,9 +442,9 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
       }
     } else if (!cut) {
       std::size_t consumed = 0;
-      written = emit(form == TextForm::Markup
-                         ? RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected)
-                         : redactPart(pending.size(), consumed));
+      written = form == TextForm::Markup
+                    ? emit(RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected))
+                    : redactPart(pending.size(), consumed);
       pending.clear();
       context = 0;
     } else {
@@ -392,10 +459,10 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
       if (limit == 0 && pending.size() > context + overlap) limit = pending.size() - overlap;
       if (limit > context) {
         std::size_t consumed = limit;
-        written = emit(form == TextForm::Markup
-                           ? RedactMarkup(redactor, std::u16string_view(pending).substr(context, limit - context),
-                                          MarkupKind::Collected)
-                           : redactPart(limit, consumed));
+        written = form == TextForm::Markup
+                      ? emit(RedactMarkup(redactor, std::u16string_view(pending).substr(context, limit - context),
+                                          MarkupKind::Collected))
+                      : redactPart(limit, consumed);
         const std::size_t keep = consumed > kContext ? consumed - kContext : 0;
         pending.erase(0, keep);
         context = consumed - keep;
@@ -408,13 +475,20 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
   }
   if (out && !pending.empty()) {
     std::size_t consumed = 0;
-    if (!emit(registry && context == 0 ? RedactRegistryExport(redactor, pending)
-              : form == TextForm::Markup
-                  ? RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected)
-                  : redactPart(pending.size(), consumed))) {
+    const bool written =
+        registry && context == 0 ? emit(RedactRegistryExport(redactor, pending))
+        : form == TextForm::Markup
+            ? emit(RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected))
+            : redactPart(pending.size(), consumed);
+    if (!written) {
       Discard(out, target);
       return {TextFileOutcome::NotText, "changed while it was read"};
     }
+  }
+  writeBehind();
+  if (!behindWritten) {
+    Discard(out, target);
+    return {TextFileOutcome::NotText, "changed while it was read"};
   }
   if (!out.flush() || !pieces.ok()) {
     Discard(out, target);
