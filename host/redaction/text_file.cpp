@@ -276,7 +276,7 @@ class DecodedPieces {
     ready_ = false;
     if (!ahead_.present) return false;
     text.swap(ahead_.text);
-    size = ahead_.size, cut = ahead_.cut, readable = ahead_.readable;
+    size = ahead_.bytes.size(), cut = ahead_.cut, readable = ahead_.readable;
     return true;
   }
   // The piece after the one Next() gave, read now rather than in Next():
@@ -285,7 +285,6 @@ class DecodedPieces {
     if (ready_) return;
     ahead_.present = pieces_.Next(ahead_.bytes, ahead_.cut);
     if (ahead_.present) {
-      ahead_.size = ahead_.bytes.size();
       ahead_.readable = Decode(encoding_, ahead_.bytes, ansi_, census_, ahead_.text) && Readable(ahead_.text);
     }
     ready_ = true;
@@ -297,7 +296,6 @@ class DecodedPieces {
   struct Piece {
     std::string bytes;
     std::u16string text;
-    std::size_t size = 0;
     bool present = false, cut = false, readable = false;
   };
 
