@@ -1,7 +1,8 @@
 // The redactor over pieces of fuzzed text with values planted between them:
 // no planted value survives in a spelling the rules promise, the text stays
-// text (no surrogate split), and markup stays well-formed. The one-pass
-// matcher is held against the slow search on the same pieces.
+// text (no surrogate split), markup stays well-formed, and a long text comes
+// out as its parts do. The one-pass matcher is held against the slow search
+// on the same pieces.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 namespace {
 
 using ulhost::RedactedKind;
+
+// A text at least this long is searched by two lanes of rules at once.
+constexpr std::size_t kTwoLanes = 1 << 16;
 
 // What the pieces are made of: words, numbers, separators, markup
 // characters, a letter past Latin-1 and one past the BMP; no "]" (the CDATA
@@ -76,6 +80,9 @@ bool WholeSurrogates(std::u16string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
+  // One input in eight as a long text too, which costs as much as a hundred
+  // short ones.
+  const bool wide = in.ConsumeBool() && in.ConsumeBool() && in.ConsumeBool();
   static const ulhost::IcuUnicodeText unicode;
   static const auto tables = std::make_shared<const ulhost::UnicodeTables>(unicode);
 
@@ -149,9 +156,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     made.Learn(report);
     return made;
   };
+  std::u16string redacted;
   {
     ulhost::Redactor plain = redactor();
-    check(plain.Redact(whole));
+    redacted = plain.Redact(whole);
+    check(redacted);
+  }
+  // Copies of the text, enough for it to be searched on two threads: each
+  // comes out as the text did alone, since each copy ends a line.
+  if (wide && !whole.empty()) {
+    std::u16string copies, expected;
+    while (copies.size() < kTwoLanes) copies += whole, expected += redacted;
+    ulhost::Redactor lanes = redactor();
+    if (lanes.Redact(copies) != expected) __builtin_trap();
   }
   // The same as markup: element content, an attribute value and CDATA.
   const std::u16string markup = u"<r a=\"" + ulhost::EscapeXmlAttribute(whole) + u"\">" + ulhost::EscapeXml(whole) +
