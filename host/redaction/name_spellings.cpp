@@ -1,12 +1,13 @@
 #include "host/redaction/name_spellings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "base/utf8_text.h"
 #include "host/common/markup.h"
-#include "host/redaction/unit_search.h"
 
 namespace ulhost {
 namespace {
@@ -129,18 +130,103 @@ void AddOnce(std::vector<std::u16string>& spellings, std::u16string spelling) {
 
 // A path separator as paths are written, in a registry export too: "\",
 // "\\" or "/". Returns its length, 0 for none.
-std::size_t Separator(std::u16string_view text, std::size_t at) {
+template <typename Unit>
+std::size_t Separator(std::basic_string_view<Unit> text, std::size_t at) {
   if (at >= text.size()) return 0;
-  if (text[at] == u'/') return 1;
-  if (text[at] != u'\\') return 0;
-  return at + 1 < text.size() && text[at + 1] == u'\\' ? 2 : 1;
+  if (text[at] == '/') return 1;
+  if (text[at] != '\\') return 0;
+  return at + 1 < text.size() && text[at + 1] == '\\' ? 2 : 1;
 }
 
-bool SameAscii(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+// A unit as the ASCII it is, for text held either way.
+char16_t Wide(char16_t unit) { return unit; }
+char16_t Wide(char unit) { return static_cast<unsigned char>(unit); }
+
+template <typename Unit>
+bool SameAscii(std::basic_string_view<Unit> a, std::u16string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](Unit x, char16_t y) {
            const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-           return lower(x) == lower(y);
+           return lower(Wide(x)) == lower(y);
          });
+}
+
+template <typename Unit>
+bool Same(std::basic_string_view<Unit> a, std::u16string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](Unit x, char16_t y) { return Wide(x) == y; });
+}
+
+// Where `first` next stands just before `second` or `other`, from `at` on:
+// a pair a text holds far more rarely than `first` alone, looked for a word
+// of units at a time.
+template <typename Unit>
+std::size_t FindPair(std::basic_string_view<Unit> text, char16_t first, char16_t second, char16_t other,
+                     std::size_t at) {
+  constexpr std::size_t kLanes = sizeof(std::uint64_t) / sizeof(Unit);
+  constexpr std::uint64_t kOnes = ~std::uint64_t{0} / ((std::uint64_t{1} << (8 * sizeof(Unit))) - 1);
+  constexpr std::uint64_t kHigh = kOnes << (8 * sizeof(Unit) - 1);
+  // Every lane of `word` that equals `unit` has its high bit set (and maybe
+  // some lanes above such a lane too: the pairs found are looked at again).
+  const auto equal = [&](std::uint64_t word, char16_t unit) {
+    const std::uint64_t x = word ^ (kOnes * unit);
+    return (x - kOnes) & ~x & kHigh;
+  };
+  const auto pairAt = [&](std::size_t k) {
+    return Wide(text[k]) == first && (Wide(text[k + 1]) == second || Wide(text[k + 1]) == other);
+  };
+  for (; at + 1 + kLanes <= text.size(); at += kLanes) {
+    std::uint64_t here, next;
+    std::memcpy(&here, text.data() + at, sizeof here);
+    std::memcpy(&next, text.data() + at + 1, sizeof next);
+    if ((equal(here, first) & (equal(next, second) | equal(next, other))) == 0) continue;
+    for (std::size_t k = at; k < at + kLanes; ++k) {
+      if (pairAt(k)) return k;
+    }
+  }
+  for (; at + 1 < text.size(); ++at) {
+    if (pairAt(at)) return at;
+  }
+  return std::u16string_view::npos;
+}
+
+template <typename Unit>
+std::vector<std::u16string> ProfileNamesIn(std::basic_string_view<Unit> text) {
+  std::vector<std::u16string> names;
+  // A drive's colon, which stands only before a separator, but never first.
+  for (std::size_t at = FindPair(text, u':', u'\\', u'/', 1); at != std::u16string_view::npos;
+       at = FindPair(text, u':', u'\\', u'/', at + 1)) {
+    const std::size_t first = Separator(text, at + 1);
+    const std::size_t users = at + 1 + first;
+    if (users + 5 > text.size() || !SameAscii(text.substr(users, 5), u"users")) continue;
+    const std::size_t second = Separator(text, users + 5);
+    if (second == 0) continue;
+    const std::size_t start = users + 5 + second;
+    std::size_t end = start;
+    while (end < text.size() && std::u16string_view(u"\\/\"<\r\n\t").find(Wide(text[end])) == std::u16string_view::npos)
+      ++end;
+    const std::u16string name(text.begin() + start, text.begin() + end);
+    if (!IsSharedProfile(name)) names.push_back(name);
+  }
+  return names;
+}
+
+template <typename Unit>
+std::vector<std::u16string> RegisteredOwnersIn(std::basic_string_view<Unit> text) {
+  static constexpr std::u16string_view kValues[] = {u"\"RegisteredOwner\"=\"", u"\"RegisteredOrganization\"=\"",
+                                                    u"\"RegOwner\"=\"", u"\"RegCompany\"=\""};
+  std::vector<std::u16string> owners;
+  // Found by the quote and "R" they begin with.
+  for (std::size_t quote = FindPair(text, u'"', u'R', u'R', 0); quote != std::u16string_view::npos;
+       quote = FindPair(text, u'"', u'R', u'R', quote + 1)) {
+    if (!Same(text.substr(quote + 1, 3), u"Reg")) continue;
+    for (const std::u16string_view value : kValues) {
+      if (!Same(text.substr(quote, value.size()), value)) continue;
+      const std::size_t start = quote + value.size();
+      const std::size_t end = text.find(static_cast<Unit>('"'), start);
+      if (end != std::u16string_view::npos) owners.emplace_back(text.begin() + start, text.begin() + end);
+    }
+  }
+  return owners;
 }
 
 }  // namespace
@@ -217,40 +303,10 @@ bool IsSharedProfile(std::u16string_view name) {
                                      [&](std::u16string_view shared) { return SameAscii(name, shared); });
 }
 
-std::vector<std::u16string> ProfileNames(std::u16string_view text) {
-  std::vector<std::u16string> names;
-  for (std::size_t at = FindUnit(text, u':', 0); at != std::u16string_view::npos; at = FindUnit(text, u':', at + 1)) {
-    const std::size_t first = Separator(text, at + 1);
-    if (first == 0 || at == 0) continue;
-    const std::size_t users = at + 1 + first;
-    if (users + 5 > text.size() || !SameAscii(text.substr(users, 5), u"users")) continue;
-    const std::size_t second = Separator(text, users + 5);
-    if (second == 0) continue;
-    const std::size_t start = users + 5 + second;
-    std::size_t end = start;
-    while (end < text.size() && std::u16string_view(u"\\/\"<\r\n\t").find(text[end]) == std::u16string_view::npos)
-      ++end;
-    const std::u16string_view name = text.substr(start, end - start);
-    if (!IsSharedProfile(name)) names.emplace_back(name);
-  }
-  return names;
-}
+std::vector<std::u16string> ProfileNames(std::u16string_view text) { return ProfileNamesIn(text); }
+std::vector<std::u16string> ProfileNames(std::string_view ascii) { return ProfileNamesIn(ascii); }
 
-std::vector<std::u16string> RegisteredOwners(std::u16string_view text) {
-  static constexpr std::u16string_view kValues[] = {u"\"RegisteredOwner\"=\"", u"\"RegisteredOrganization\"=\"",
-                                                    u"\"RegOwner\"=\"", u"\"RegCompany\"=\""};
-  std::vector<std::u16string> owners;
-  // Found by their "R" first, which text holds more rarely than a quote.
-  for (std::size_t r = FindUnit(text, u'R', 1); r != std::u16string_view::npos; r = FindUnit(text, u'R', r + 1)) {
-    if (text[r - 1] != u'"' || text.substr(r, 3) != u"Reg") continue;
-    for (const std::u16string_view value : kValues) {
-      if (text.substr(r - 1, value.size()) != value) continue;
-      const std::size_t start = r - 1 + value.size();
-      const std::size_t end = text.find(u'"', start);
-      if (end != std::u16string_view::npos) owners.emplace_back(text.substr(start, end - start));
-    }
-  }
-  return owners;
-}
+std::vector<std::u16string> RegisteredOwners(std::u16string_view text) { return RegisteredOwnersIn(text); }
+std::vector<std::u16string> RegisteredOwners(std::string_view ascii) { return RegisteredOwnersIn(ascii); }
 
 }  // namespace ulhost

@@ -28,12 +28,15 @@ std::vector<std::u16string> NameSpellings(std::u16string_view name, const Unicod
 std::vector<std::u16string> MacSpellings(const std::array<std::uint8_t, 6>& mac);
 
 // The user names of the profile paths a text names ("C:\Users\NAME\"), but
-// the folders that belong to no one.
+// the folders that belong to no one; in text, or in bytes that are all ASCII.
 std::vector<std::u16string> ProfileNames(std::u16string_view text);
+std::vector<std::u16string> ProfileNames(std::string_view ascii);
 bool IsSharedProfile(std::u16string_view name);
 
 // The registered owner and organisation and the installed programs' owners
-// in the registry editor's exports ("RegisteredOwner"="Full Name").
+// in the registry editor's exports ("RegisteredOwner"="Full Name"); in text,
+// or in bytes that are all ASCII.
 std::vector<std::u16string> RegisteredOwners(std::u16string_view text);
+std::vector<std::u16string> RegisteredOwners(std::string_view ascii);
 
 }  // namespace ulhost

@@ -195,6 +195,11 @@ void Redactor::LearnFromFile(std::u16string_view text) {
   for (std::u16string& name : RegisteredOwners(text)) AddName(name, RedactedKind::Owner);
 }
 
+void Redactor::LearnFromFile(std::string_view ascii) {
+  for (std::u16string& name : ProfileNames(ascii)) AddName(name, RedactedKind::UserName);
+  for (std::u16string& name : RegisteredOwners(ascii)) AddName(name, RedactedKind::Owner);
+}
+
 std::array<std::uint8_t, 6> Redactor::MacPseudonym(const std::array<std::uint8_t, 6>& mac) {
   std::uint64_t value = 0;
   for (const std::uint8_t byte : mac) value = value << 8 | byte;

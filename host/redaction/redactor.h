@@ -102,6 +102,8 @@ class Redactor {
   // names of the profile paths it names, the registered owner and
   // organisation of the registry editor's exports.
   void LearnFromFile(std::u16string_view text);
+  // The same of bytes that are all ASCII, a character each.
+  void LearnFromFile(std::string_view ascii);
 
   // Every rule applied to `text`.
   std::u16string Redact(std::u16string_view text);

@@ -92,10 +92,9 @@ class Pieces {
 
 // Text as people write it: no zero and no control character but tab, line
 // feed, form feed, carriage return and escape.
+bool ReadableUnit(char16_t c) { return c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || c == 0x1B; }
+
 bool Readable(std::u16string_view text) {
-  const auto readable = [](char16_t c) {
-    return c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r' || c == 0x1B;
-  };
   // Four units at a time, looked at one by one only where one of them is
   // below 0x20.
   constexpr std::uint64_t kSpaces = 0x0020002000200020u, kHigh = 0x8000800080008000u;
@@ -105,11 +104,34 @@ bool Readable(std::u16string_view text) {
     std::memcpy(&word, text.data() + i, sizeof word);
     if (((word - kSpaces) & ~word & kHigh) == 0) continue;
     for (std::size_t k = i; k < i + 4; ++k) {
-      if (!readable(text[k])) return false;
+      if (!ReadableUnit(text[k])) return false;
     }
   }
   for (; i < text.size(); ++i) {
-    if (!readable(text[i])) return false;
+    if (!ReadableUnit(text[i])) return false;
+  }
+  return true;
+}
+
+// Whether UTF-8 bytes are all ASCII and readable: then they are their own
+// text, which needs no decoding to be learned from, and add nothing to the
+// census. False says only that they need decoding to tell.
+bool ReadableAscii(std::string_view bytes) {
+  const auto readable = [](char b) { return static_cast<unsigned char>(b) < 0x80 && ReadableUnit(b); };
+  // Eight bytes at a time, looked at one by one only where one of them is
+  // below 0x20 or past ASCII.
+  constexpr std::uint64_t kSpaces = 0x2020202020202020u, kHigh = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if ((((word - kSpaces) | word) & kHigh) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      if (!readable(bytes[k])) return false;
+    }
+  }
+  for (; i < bytes.size(); ++i) {
+    if (!readable(bytes[i])) return false;
   }
   return true;
 }
@@ -311,12 +333,17 @@ class DecodedPieces {
 // `learn` as it is read.
 bool ReadsAs(const fs::path& path, std::size_t skip, Encoding encoding, const AnsiCodec& ansi, Utf8Census* census,
              Redactor* learn) {
-  DecodedPieces pieces(path, skip, encoding, ansi, census);
+  Pieces pieces(path, skip, encoding == Encoding::Utf16Le);
+  std::string bytes;
   std::u16string text;
-  std::size_t size;
-  bool cut, readable;
-  while (pieces.Next(text, size, cut, readable)) {
-    if (!readable) return false;
+  bool cut;
+  while (pieces.Next(bytes, cut)) {
+    // Logs are mostly ASCII throughout, which is learned from as it is.
+    if (encoding == Encoding::Utf8 && ReadableAscii(bytes)) {
+      if (learn) learn->LearnFromFile(std::string_view(bytes));
+      continue;
+    }
+    if (!Decode(encoding, bytes, ansi, census, text) || !Readable(text)) return false;
     if (learn) learn->LearnFromFile(text);
   }
   return pieces.ok();

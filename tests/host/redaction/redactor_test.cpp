@@ -11,6 +11,7 @@
 
 #include "base/utf8_text.h"
 #include "host/redaction/markup_redaction.h"
+#include "host/redaction/name_spellings.h"
 #include "tests/host/redaction/folded_hash.h"
 #include "tests/host/redaction/icu_unicode_text.h"
 
@@ -233,6 +234,28 @@ TEST(Redactor, WhatAFileTeachesIsReplacedEverywhere) {
       u"\"Path\"=\"C:\\\\Users\\\\kjell\\\\Desktop\"\r\n\"Reg\"=\"x\"");
   EXPECT_EQ(redactor.Redact(u"signed Ingrid Plant for Plant Labs, sent by kjell"),
             u"signed owner-1 for owner-2, sent by user-1");
+}
+
+// A log's ASCII bytes teach what their text would, wherever in a word of
+// eight bytes a path or owner stands; colons and quotes that start neither
+// teach nothing.
+TEST(Redactor, AsciiBytesTeachWhatTheirTextTeaches) {
+  const std::string sample =
+      "09:12:34 9c:b6:00 http://x C:\\Users\\kjell\\Desktop d:/users/Ana B/x "
+      "E:\\\\Users\\\\reg\\\\ C:\\Users\\Public\\ C:\\Userz\\no\\ \"Reg\"=\"no\" "
+      "\"RegisteredOwner\"=\"Ingrid Plant\"\r\n\"RegCompany\"=\"Plant Labs\" \"RegOwner\"=\"Q\"R\"RegOwner\"=\"";
+  const std::vector<std::u16string> profiles{u"kjell", u"Ana B", u"reg"};
+  const std::vector<std::u16string> owners{u"Ingrid Plant", u"Plant Labs", u"Q"};
+  for (std::size_t shift = 0; shift < 10; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::string bytes = std::string(shift, 'x') + sample;
+    const std::u16string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(ProfileNames(std::string_view(bytes)), profiles);
+    EXPECT_EQ(ProfileNames(text), profiles);
+    EXPECT_EQ(RegisteredOwners(std::string_view(bytes)), owners);
+    EXPECT_EQ(RegisteredOwners(text), owners);
+  }
+  EXPECT_TRUE(ProfileNames(std::string_view(":\\Users\\first\\")).empty()) << "no drive before the colon";
 }
 
 // Two real values never share a pseudonym: past the 512 /24s of the
