@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 
@@ -16,14 +17,12 @@ namespace {
 
 // What each ASCII character is to the rules, looked up rather than
 // compared: the rules ask it of nearly every character of a text.
-enum : std::uint8_t { kDigit = 1, kHexLetter = 2, kLetter = 4, kUnderscore = 8, kSecretStart = 16 };
+enum : std::uint8_t { kDigit = 1, kHexLetter = 2, kLetter = 4, kUnderscore = 8 };
 constexpr std::array<std::uint8_t, 128> kAscii = [] {
   std::array<std::uint8_t, 128> table{};
   for (char c = '0'; c <= '9'; ++c) table[c] = kDigit;
   for (char c = 'a'; c <= 'z'; ++c) table[c] = table[c - 32] = c <= 'f' ? kLetter | kHexLetter : kLetter;
   table['_'] = kUnderscore;
-  // The first letters of the secret fields' names, either case.
-  for (const char c : {'k', 'p', 's', 't', 'a'}) table[c] |= kSecretStart, table[c - 32] |= kSecretStart;
   return table;
 }();
 bool Is(char16_t c, std::uint8_t classes) { return c < 128 && (kAscii[c] & classes) != 0; }
@@ -77,15 +76,22 @@ bool IsSecretName(std::u16string_view name) {
 }
 
 void FindSecrets(Redactor& redactor, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (!Is(text[at], kSecretStart)) continue;
-    // A field of its own, or the last word of a longer name: wpa_psk,
-    // AccessToken.
-    const bool camel = text[at] >= u'A' && text[at] <= u'Z' && IsLetter(Before(text, at));
-    if ((IsLetter(Before(text, at)) && !camel) || IsDigit(Before(text, at))) continue;
-    // The fields' second letters, before they are compared whole.
-    const char16_t second = Lower(At(text, at + 1));
-    if (second != u'e' && second != u'a' && second != u's' && second != u'o' && second != u'u') continue;
+  // A field of its own, or the last word of a longer name: wpa_psk,
+  // AccessToken. Only the fields' first letters, not after a digit nor
+  // inside a word but as a capital, and their second letters, can open one.
+  const auto openings = [&](const UnitBlock& block, std::size_t base) {
+    const auto either = [&](std::initializer_list<char> letters) {
+      std::uint64_t mask = 0;
+      for (const char c : letters) mask |= block.EqualIgnoringCase(c);
+      return mask;
+    };
+    const char16_t before = Before(text, base);
+    const std::uint64_t letter = block.Letters() << 1 | (IsLetter(before) ? 1 : 0);
+    const std::uint64_t digit = block.Between('0', '9') << 1 | (IsDigit(before) ? 1 : 0);
+    return either({'k', 'p', 's', 't', 'a'}) & ~digit & (~letter | block.Between('A', 'Z')) &
+           either({'e', 'a', 's', 'o', 'u'}) >> 1;
+  };
+  ForEachOpening(text, openings, [&](std::size_t at) {
     std::u16string_view field;
     for (const std::u16string_view candidate : kSecretFields) {
       if (SameIgnoringCase(text, at, candidate) && !IsLetter(At(text, at + candidate.size())) &&
@@ -94,11 +100,11 @@ void FindSecrets(Redactor& redactor, RuleScratch&, std::u16string_view text, std
         break;
       }
     }
-    if (field.empty()) continue;
+    if (field.empty()) return at + 1;
     std::size_t i = at + field.size();
     if (At(text, i) == u'"' || At(text, i) == u'\'') ++i;
     while (At(text, i) == u' ') ++i;
-    if (At(text, i) != u'=' && At(text, i) != u':') continue;
+    if (At(text, i) != u'=' && At(text, i) != u':') return at + 1;
     ++i;
     while (At(text, i) == u' ') ++i;
     std::size_t start = i, end;
@@ -118,11 +124,11 @@ void FindSecrets(Redactor& redactor, RuleScratch&, std::u16string_view text, std
       while (end < text.size() && std::u16string_view(u" \t\r\n;,&<\"'").find(text[end]) == std::u16string_view::npos)
         ++end;
     }
-    if (end == start) continue;
+    if (end == start) return at + 1;
     out.push_back({start, end, u"[redacted]", RedactedKind::Secret, {}});
     redactor.CountSecret();
-    at = end;
-  }
+    return end + 1;
+  });
 }
 
 // --- What the report and the files taught --------------------------------
@@ -307,48 +313,47 @@ bool ParseMacGroups(std::u16string_view text, std::size_t at, const Groups& grou
   return true;
 }
 
+// Where an address can open: a run of hex digits not glued to more before
+// it, of a length MacShape allows, and but for 12 with the separator after
+// it that the length allows and a digit past that. One digit goes on with
+// ":" or "-", four with ".", six with "-"; two need a second group of one or
+// two digits and the same separator after it.
+std::uint64_t MacOpenings(const UnitBlock& block, bool hexBefore) {
+  const std::uint64_t hex = block.Hex(), colon = block.Equal(':'), dash = block.Equal('-'), dot = block.Equal('.'),
+                      space = block.Equal(' ');
+  // Bit i of runN: N digits from unit i on.
+  const std::uint64_t run1 = hex, run2 = run1 & hex >> 1, run4 = run2 & run2 >> 2, run6 = run4 & run2 >> 4,
+                      run12 = run6 & run6 >> 6;
+  const auto twoAhead = [&](std::uint64_t separator) { return separator >> 2 & (separator >> 4 | separator >> 5); };
+  const std::uint64_t openings =
+      (run1 & (colon | dash) >> 1 & hex >> 2) |
+      (run2 & hex >> 3 & (twoAhead(colon) | twoAhead(dash) | twoAhead(dot) | twoAhead(space))) |
+      (run4 & dot >> 4 & hex >> 5) | (run6 & dash >> 6 & hex >> 7) | (run12 & ~(hex >> 12));
+  return hex & ~(hex << 1 | (hexBefore ? 1 : 0)) & openings;
+}
+
 void FindMacs(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   // The learned rule searched the text before, in the same lane.
   const std::vector<RuleScratch::LearnedMac>& learned = scratch.LearnedMacs();
   std::size_t nextLearned = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (!IsHex(text[at])) continue;
-    // Glued to a word before it is fine ("STA_", "0x", a colour code), but
-    // not inside a longer run of hex digits.
+  // Glued to a word before it is fine ("STA_", "0x", a colour code), but
+  // not inside a longer run of hex digits.
+  const auto openings = [&](const UnitBlock& block, std::size_t base) {
+    return MacOpenings(block, IsHex(Before(text, base)));
+  };
+  ForEachOpening(text, openings, [&](std::size_t at) {
     const char16_t before = Before(text, at);
-    if (IsHex(before)) continue;
-    // Only a first group of 1, 2, 4, 6 or 12 digits, and but for 12 one with
-    // a separator and more digits after it, can open an address (MacShape):
-    // anything else is passed over whole.
-    std::size_t run = at;
-    while (run < text.size() && IsHex(text[run]) && run - at <= 12) ++run;
-    const std::size_t first = run - at;
-    const char16_t next = At(text, run);
-    if (first != 12 &&
-        (first > 6 || first == 3 || first == 5 ||
-         !((next == u':' || next == u'-' || next == u'.' || next == u' ') && IsHex(At(text, run + 1))))) {
-      at = run - 1;
-      continue;
-    }
-    // Nor can a first group whose length the separator after it does not
-    // allow: one digit goes on with ":" or "-", four with ".", six with "-";
-    // two need a second group of one or two digits and the same separator.
-    if ((first == 1 && (next == u'.' || next == u' ')) || (first == 4 && next != u'.') ||
-        (first == 6 && next != u'-') || (first == 2 && At(text, run + 2) != next && At(text, run + 3) != next)) {
-      at = run - 1;
-      continue;
-    }
     const Groups groups = ReadGroups(text, at);
-    if (!MacShape(groups)) continue;
+    if (!MacShape(groups)) return at + 1;
     const std::size_t end = groups.end;
     const char16_t after = At(text, end);
-    if (IsHex(after) || IsDigit(after)) continue;
+    if (IsHex(after) || IsDigit(after)) return at + 1;
     // Inside a longer run of groups, or a GUID's last group.
-    if (groups.separator != 0 && before == groups.separator) continue;
+    if (groups.separator != 0 && before == groups.separator) return at + 1;
     if (before == u'-' || before == u'{' || after == u'}') {
-      if (groups.count == 1 || groups.count == 2) continue;
+      if (groups.count == 1 || groups.count == 2) return at + 1;
     }
-    if (groups.separator != 0 && after == groups.separator && IsHex(At(text, end + 1))) continue;
+    if (groups.separator != 0 && after == groups.separator && IsHex(At(text, end + 1))) return at + 1;
     std::array<std::uint8_t, 6> mac;
     ParseMacGroups(text, at, groups, mac);
     const std::u16string_view original = text.substr(at, end - at);
@@ -358,12 +363,12 @@ void FindMacs(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
     if (loose && groups.count != 3 && !redactor.IsLearnedMac(mac) &&
         (std::none_of(original.begin(), original.end(), IsLetter) ||
          std::none_of(original.begin(), original.end(), IsDigit))) {
-      continue;
+      return at + 1;
     }
     // Everyone's and no one's addresses say nothing about the user.
     if (std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0; }) ||
         std::all_of(mac.begin(), mac.end(), [](std::uint8_t b) { return b == 0xFF; })) {
-      continue;
+      return at + 1;
     }
     // The learned rule found the same address in the same place, and its
     // replacement, earlier in the table, is the one that stands.
@@ -373,8 +378,8 @@ void FindMacs(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
       found = learned[k].end == end && redactor.MacAt(learned[k].index) == mac;
     if (!found)
       out.push_back({at, end, SpelledLike(scratch, original, redactor.MacPseudonym(mac)), RedactedKind::Mac, {}});
-    at = end - 1;
-  }
+    return end;
+  });
 }
 
 // --- IPv4 ------------------------------------------------------------------
@@ -435,9 +440,16 @@ bool TracePort(std::u16string_view text, std::size_t start, std::size_t end) {
 }
 
 void FindIpv4(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
-  for (std::size_t at = 0; at < text.size(); ++at) {
+  // Only a run of one to three digits before a dot or a dash, as ParseQuad
+  // reads the first number, can open an address.
+  const auto openings = [&](const UnitBlock& block, std::size_t base) {
+    const std::uint64_t digit = block.Between('0', '9'), next = block.Equal('.') | block.Equal('-');
+    const std::uint64_t starts = digit & ~(digit << 1 | (IsDigit(Before(text, base)) ? 1 : 0));
+    return starts & (next >> 1 | (digit >> 1 & (next >> 2 | (digit >> 2 & next >> 3))));
+  };
+  ForEachOpening(text, openings, [&](std::size_t at) {
     const char16_t before = Before(text, at);
-    if (!IsDigit(text[at]) || IsDigit(before) || (before == u'.' && IsDigit(Before(text, at - 1)))) continue;
+    if (before == u'.' && IsDigit(Before(text, at - 1))) return at + 1;
     std::size_t end;
     std::uint32_t address;
     // The dashed form of a host name: a word, a dash, the address.
@@ -446,10 +458,9 @@ void FindIpv4(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
       std::u16string pseudonym = redactor.Ipv4Pseudonym(address);
       std::replace(pseudonym.begin(), pseudonym.end(), u'.', u'-');
       out.push_back({at, end, scratch.Keep(pseudonym), RedactedKind::Ipv4, {}});
-      at = end - 1;
-      continue;
+      return end;
     }
-    if (!ParseQuad(text, at, end, address)) continue;
+    if (!ParseQuad(text, at, end, address)) return at + 1;
     if (SameIgnoringCase(text, end, u".in-addr.arpa")) {
       // The pseudonym is written reversed as well.
       std::u16string_view made = redactor.Ipv4Pseudonym(Reversed(address));
@@ -457,25 +468,22 @@ void FindIpv4(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
       std::size_t madeEnd;
       if (ParseQuad(made, 0, madeEnd, pseudonym)) made = scratch.Keep(redactor.Ipv4Dotted(Reversed(pseudonym)));
       out.push_back({at, end, made, RedactedKind::Ipv4, {}});
-      at = end - 1;
-      continue;
+      return end;
     }
     // Inside a longer dotted sequence only an address of the report's own
     // counts, or one a packet trace writes before its port.
     const bool longer = At(text, end) == u'.' && IsDigit(At(text, end + 1));
     if ((longer && !redactor.IsLearnedIpv4(address) && !TracePort(text, at, end)) || IsLetter(At(text, end))) {
-      at = end;
-      continue;
+      return end + 1;
     }
     const std::u16string_view original = text.substr(at, end - at);
     // Masks, loopback and the unspecified address say nothing about anyone.
     if (redactor.IsVersion(original) || NamedAsVersion(text, at) || IsMask(address) || (address >> 24) == 127) {
-      at = end - 1;
-      continue;
+      return end;
     }
     out.push_back({at, end, redactor.Ipv4Pseudonym(address), RedactedKind::Ipv4, {}});
-    at = end - 1;
-  }
+    return end;
+  });
 }
 
 // --- IPv6 ------------------------------------------------------------------

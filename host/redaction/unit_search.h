@@ -1,6 +1,9 @@
-// Where a unit or a short text next stands in a long text: what the rules
-// ask of every text they search, four units at a time.
+// Where a unit or a short text next stands in a long text, and which units
+// of a stretch of text are of a kind: what the rules ask of every text they
+// search, many units at a time.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -32,6 +35,87 @@ inline std::size_t FindText(std::u16string_view text, std::u16string_view needle
     if (text.substr(at, needle.size()) == needle) return at;
   }
   return std::u16string_view::npos;
+}
+
+// Sixty-four units of a text, from `at`, asked what they are all at once:
+// bit i of a mask tells of text[at + i]. The rules ask only of ASCII units,
+// so each unit is held as a byte: one past Latin-1 as 0xFF or 0 (a unit from
+// 0x8000 up counts as negative), units past the text's end as 0, as At()
+// reads them; no ASCII character but NUL is either.
+class UnitBlock {
+ public:
+  static constexpr std::size_t kUnits = 64;
+
+  UnitBlock(std::u16string_view text, std::size_t at) {
+    char16_t tail[kUnits] = {};
+    const char16_t* units = text.data() + at;
+    if (at + kUnits > text.size()) {
+      std::memcpy(tail, units, (text.size() - at) * sizeof(char16_t));
+      units = tail;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * k));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * k + 8));
+      bytes_[k] = _mm_packus_epi16(low, high);
+    }
+  }
+
+  // The units that are `c`, an ASCII character but NUL.
+  std::uint64_t Equal(char c) const {
+    return Mask([&](__m128i b) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); });
+  }
+  // The units from `low` to `high`, ASCII characters.
+  std::uint64_t Between(char low, char high) const {
+    return Mask([&](__m128i b) { return InRange(b, low, high); });
+  }
+  // The hex digits, either case.
+  std::uint64_t Hex() const {
+    return Mask([](__m128i b) {
+      return _mm_or_si128(InRange(b, '0', '9'), InRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'f'));
+    });
+  }
+  // The units that are the ASCII letter `lower` in either case.
+  std::uint64_t EqualIgnoringCase(char lower) const {
+    return Mask([&](__m128i b) { return _mm_cmpeq_epi8(_mm_or_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(lower)); });
+  }
+  // The ASCII letters.
+  std::uint64_t Letters() const {
+    return Mask([](__m128i b) { return InRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z'); });
+  }
+
+ private:
+  static __m128i InRange(__m128i b, char low, char high) {
+    // Unsigned: b - low, saturated past high - low, is 0 exactly in range.
+    const __m128i above =
+        _mm_subs_epu8(_mm_sub_epi8(b, _mm_set1_epi8(low)), _mm_set1_epi8(static_cast<char>(high - low)));
+    return _mm_cmpeq_epi8(above, _mm_setzero_si128());
+  }
+  template <typename Test>
+  std::uint64_t Mask(Test test) const {
+    std::uint64_t mask = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+      mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(test(bytes_[k])))) << (16 * k);
+    return mask;
+  }
+
+  __m128i bytes_[4];
+};
+
+// Calls visit(at) for each unit that openings(block, base) marks in the
+// first kStride units of the block at `base`, in text order, but for those
+// before where the last visit said the search goes on. The block's other
+// units are what the marks may look ahead at.
+inline constexpr std::size_t kStride = 48;
+template <typename Openings, typename Visit>
+void ForEachOpening(std::u16string_view text, Openings openings, Visit visit) {
+  constexpr std::uint64_t kStrideMask = (std::uint64_t{1} << kStride) - 1;
+  std::size_t resume = 0;
+  for (std::size_t base = 0; base < text.size(); base += kStride) {
+    for (std::uint64_t marks = openings(UnitBlock(text, base), base) & kStrideMask; marks != 0; marks &= marks - 1) {
+      const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(marks));
+      if (at >= resume) resume = visit(at);
+    }
+  }
 }
 
 }  // namespace ulhost

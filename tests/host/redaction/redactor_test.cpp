@@ -37,9 +37,9 @@ const char kReport[] =
 
 const IcuUnicodeText kUnicode;
 
-Redactor Learned(KeyedHash hash) {
+Redactor Learned(KeyedHash hash, std::shared_ptr<const UnicodeTables> tables = nullptr) {
   Redactor redactor(std::move(hash), kUnicode,
-                    {u"alice", u"WKS-0042", u"ad.zelqo.example", u"C:\\Users\\alice", u"ZELQO", {}});
+                    {u"alice", u"WKS-0042", u"ad.zelqo.example", u"C:\\Users\\alice", u"ZELQO", {}}, std::move(tables));
   const ReportDocument document = ReadReportDocument(kReport);
   EXPECT_TRUE(document.root);
   if (document.root) redactor.Learn(*document.root);
@@ -50,107 +50,123 @@ std::string Redacted(Redactor& redactor, const std::string& text) {
   return wifi::Utf16ToUtf8(redactor.Redact(std::u16string(text.begin(), text.end())));
 }
 
+// Each rule's forms where it fires and where it must not.
+const struct {
+  const char* text;
+  const char* redacted;  // nullptr: left as it is
+} kCases[] = {
+    // MAC addresses and BSSIDs, every spelling, the maker's prefix kept.
+    {"ap 00:1B:21:A0:05:3C up", "ap 00:1B:21:AB:CD:EF up"},
+    {"ap 00-1b-21-a0-05-3c up", "ap 00-1b-21-ab-cd-ef up"},
+    {"mac=001B21A0053C;", "mac=001B21ABCDEF;"},
+    {"mac 001b.21a0.053c.", "mac 001b.21ab.cdef."},
+    {"{6B1E3A52-0C7D-4E8F-9A1B-2D3C4E5F6A70}", nullptr},  // a GUID is no MAC address
+    {"serial 123456789012", nullptr},
+    {"bssid 001122334455", "bssid 001122ABCDEF"},  // digits alone, but the report's BSSID
+    {"id 8A9B0C1D2E3F4A5B", nullptr},
+    {"FF:FF:FF:FF:FF:FF", nullptr},
+    {"00:1B:21:A0:05:3C:77", nullptr},
+    // The report's address glued to a word, in bytes, split, without its
+    // leading zeros; any address after a colour code or "_".
+    {"STA001B21A0053C", "STA001B21ABCDEF"},
+    {"0x001B21A0053C", "0x001B21ABCDEF"},
+    {"00 1B 21 A0 05 3C", "00 1B 21 AB CD EF"},
+    {"001B21-A0053C", "001B21-ABCDEF"},
+    {"0:1b:21:a0:5:3c", "0:1b:21:ab:cd:ef"},
+    {"cfg_001B21A0053C.ini", "cfg_001B21ABCDEF.ini"},
+    {"\"Mac\"=hex:00,1b,21,a0,05,3c", "\"Mac\"=hex:00,1b,21,ab,cd,ef"},
+    {"\x1b[32m9c:b6:d0:e1:f2:a3\x1b[0m", "\x1b[32m9c:b6:d0:ab:cd:ef\x1b[0m"},
+    {"sta_9CB6D0E1F2A3", "sta_9CB6D0ABCDEF"},
+    {"at 12:05:33 sha e3b0c44298fc1c149afbf4c8996fb924", nullptr},
+    // IPv4: benchmarking pseudonyms; versions, masks, loopback, longer
+    // dotted sequences and numbers past 255 stay.
+    {"from 10.20.31.147.", "from 198.18.3.147."},
+    {"\"DriverVersion\"=\"12.4.0.21\"", nullptr},
+    {"\"Version\"=\"13.5.0.112\" <Version>1.2.3.4</Version>", nullptr},
+    {"mask 255.255.252.0", nullptr},
+    {"lo 127.0.0.1 any 0.0.0.0", nullptr},
+    {"oid 1.3.6.1.4.1", nullptr},
+    {"10.20.31.147.53 > 10.20.0.53.53", "198.18.3.147.53 > 198.18.4.53.53"},  // the report's, before a port
+    {"v 300.1.1.1", nullptr},
+    // A dotted number outside the report's version elements is an address.
+    {"fw 9.2.1.7", "fw 198.18.0.7"},
+    // Glued to a word or a colour code, as a host name, traced with its
+    // port, reversed for a lookup.
+    {"src172.20.4.9", "src198.18.0.9"},
+    {"\x1b[1m172.20.4.9\x1b[0m", "\x1b[1m198.18.0.9\x1b[0m"},
+    {"ip-172-20-4-9.internal", "ip-198-18-0-9.internal"},
+    {"172.20.4.9.51000 > 203.0.113.7.443:", "198.18.0.9.51000 > 198.18.1.7.443:"},
+    {"9.4.20.172.in-addr.arpa", "9.0.18.198.in-addr.arpa"},
+    {"v1.2.3.4 on 2026-12-25", nullptr},
+    // IPv6: documentation pseudonyms; loopback, unspecified, clock times
+    // and scoped names stay.
+    {"gw fe80::1c2b:3aff:fe4d:5e6f%12", "gw 2001:db8:0:1:0:0:0:1%12"},
+    {"lo ::1 any ::", nullptr},
+    {"09:14:02.118 std::string", nullptr},
+    // The IPv4 address inside one is pseudonymised as an IPv4 address;
+    // after a label, reversed, as a literal name.
+    {"::ffff:172.20.4.9", "::ffff:198.18.0.9"},
+    {"IPv6:2a01:4f8::1 addr:2a01:4f8::2", "IPv6:2001:db8:0:1:0:0:0:1 addr:2001:db8:0:1:0:0:0:2"},
+    {"1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.f.4.0.1.0.a.2.ip6.arpa",
+     "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"},
+    {"2a01-4f8--1.ipv6-literal.net", "2001-db8-0-1-0-0-0-1.ipv6-literal.net"},
+    // Host names in capitals, as some tools print them.
+    {"1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.F.4.0.1.0.A.2.IP6.ARPA",
+     "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.IP6.ARPA"},
+    {"2A01-4F8--1S4.IPV6-LITERAL.NET", "2001-db8-0-1-0-0-0-1S4.IPV6-LITERAL.NET"},
+    {"{6B1E3A52-0C7D-4E8F-9A1B-2D3C4E5F6A70} 3.14.159", nullptr},
+    // E-mail addresses, SIDs (the well-known RIDs kept), the domain as a DN.
+    {"mail bob.smith@example.org.", "mail user-1@domain-1.example."},
+    {"S-1-5-21-1004336348-1177238915-682003330-1001 S-1-5-21-1004336348-1177238915-682003330-512",
+     "S-1-5-21-0-0-1-1000 S-1-5-21-0-0-1-512"},
+    {"S-1-5-18 S-1-5-32-544", nullptr},
+    {"CN=x,DC=corp,DC=zelqo,DC=example", "CN=x,DC=domain-1"},
+    {"ZELQO\\alice", "domain-1\\user-1"},
+    // Secrets, whatever they hold.
+    {"password=hunter2;", "password=[redacted];"},
+    {"\"psk\": \"abc def\"", "\"psk\": \"[redacted]\""},
+    {"Authorization: Bearer abc.def\r\n", "Authorization: [redacted]\r\n"},
+    {"token=abc&x=1 wpa_passphrase=s3cret AccessToken: 9",
+     "token=[redacted]&x=1 wpa_passphrase=[redacted] AccessToken: [redacted]"},
+    {"passwordless sign-in, token count 5", nullptr},
+    // Network and profile names, in any case, in CDATA and escaped.
+    {"<![CDATA[ZelqoCorp]]>", "<![CDATA[network-1]]>"},
+    {"joined zelqocorp", "joined network-1"},
+    {"Lab &amp; Test", "network-1"},
+    // As the documents spell a name with every markup character: as it is,
+    // in element content, in an attribute value.
+    {"ssid Joe's & \"Bar\" <5G>.", "ssid network-1."},
+    {"<SSID>Joe's &amp; \"Bar\" &lt;5G&gt;</SSID>", "<SSID>network-1</SSID>"},
+    {"name=\"Joe's &amp; &quot;Bar&quot; &lt;5G>\"", "name=\"network-1\""},
+    {"ZelqoCorpX", nullptr},
+    {"profile 'Office' selected", "profile 'network-1' selected"},
+    // User, computer and domain names.
+    {"C:\\Users\\alice\\AppData", "C:\\Users\\user-1\\AppData"},
+    {"C:\\Users\\bob\\x and c:/users/Public/y", "C:\\Users\\user-1\\x and c:/users/Public/y"},
+    {"\"Folder\"=\"C:\\\\Users\\\\carol\\\\Documents\"", "\"Folder\"=\"C:\\\\Users\\\\user-1\\\\Documents\""},
+    {"host WKS-0042.", "host computer-1."},
+    {"host.ad.zelqo.example corp.zelqo.example", "host.domain-1 domain-2"},
+};
+
 TEST(Redactor, EachKindFiresOnItsFormsAndNothingElse) {
-  const struct {
-    const char* text;
-    const char* redacted;  // nullptr: left as it is
-  } cases[] = {
-      // MAC addresses and BSSIDs, every spelling, the maker's prefix kept.
-      {"ap 00:1B:21:A0:05:3C up", "ap 00:1B:21:AB:CD:EF up"},
-      {"ap 00-1b-21-a0-05-3c up", "ap 00-1b-21-ab-cd-ef up"},
-      {"mac=001B21A0053C;", "mac=001B21ABCDEF;"},
-      {"mac 001b.21a0.053c.", "mac 001b.21ab.cdef."},
-      {"{6B1E3A52-0C7D-4E8F-9A1B-2D3C4E5F6A70}", nullptr},  // a GUID is no MAC address
-      {"serial 123456789012", nullptr},
-      {"bssid 001122334455", "bssid 001122ABCDEF"},  // digits alone, but the report's BSSID
-      {"id 8A9B0C1D2E3F4A5B", nullptr},
-      {"FF:FF:FF:FF:FF:FF", nullptr},
-      {"00:1B:21:A0:05:3C:77", nullptr},
-      // The report's address glued to a word, in bytes, split, without its
-      // leading zeros; any address after a colour code or "_".
-      {"STA001B21A0053C", "STA001B21ABCDEF"},
-      {"0x001B21A0053C", "0x001B21ABCDEF"},
-      {"00 1B 21 A0 05 3C", "00 1B 21 AB CD EF"},
-      {"001B21-A0053C", "001B21-ABCDEF"},
-      {"0:1b:21:a0:5:3c", "0:1b:21:ab:cd:ef"},
-      {"cfg_001B21A0053C.ini", "cfg_001B21ABCDEF.ini"},
-      {"\"Mac\"=hex:00,1b,21,a0,05,3c", "\"Mac\"=hex:00,1b,21,ab,cd,ef"},
-      {"\x1b[32m9c:b6:d0:e1:f2:a3\x1b[0m", "\x1b[32m9c:b6:d0:ab:cd:ef\x1b[0m"},
-      {"sta_9CB6D0E1F2A3", "sta_9CB6D0ABCDEF"},
-      {"at 12:05:33 sha e3b0c44298fc1c149afbf4c8996fb924", nullptr},
-      // IPv4: benchmarking pseudonyms; versions, masks, loopback, longer
-      // dotted sequences and numbers past 255 stay.
-      {"from 10.20.31.147.", "from 198.18.3.147."},
-      {"\"DriverVersion\"=\"12.4.0.21\"", nullptr},
-      {"\"Version\"=\"13.5.0.112\" <Version>1.2.3.4</Version>", nullptr},
-      {"mask 255.255.252.0", nullptr},
-      {"lo 127.0.0.1 any 0.0.0.0", nullptr},
-      {"oid 1.3.6.1.4.1", nullptr},
-      {"10.20.31.147.53 > 10.20.0.53.53", "198.18.3.147.53 > 198.18.4.53.53"},  // the report's, before a port
-      {"v 300.1.1.1", nullptr},
-      // A dotted number outside the report's version elements is an address.
-      {"fw 9.2.1.7", "fw 198.18.0.7"},
-      // Glued to a word or a colour code, as a host name, traced with its
-      // port, reversed for a lookup.
-      {"src172.20.4.9", "src198.18.0.9"},
-      {"\x1b[1m172.20.4.9\x1b[0m", "\x1b[1m198.18.0.9\x1b[0m"},
-      {"ip-172-20-4-9.internal", "ip-198-18-0-9.internal"},
-      {"172.20.4.9.51000 > 203.0.113.7.443:", "198.18.0.9.51000 > 198.18.1.7.443:"},
-      {"9.4.20.172.in-addr.arpa", "9.0.18.198.in-addr.arpa"},
-      {"v1.2.3.4 on 2026-12-25", nullptr},
-      // IPv6: documentation pseudonyms; loopback, unspecified, clock times
-      // and scoped names stay.
-      {"gw fe80::1c2b:3aff:fe4d:5e6f%12", "gw 2001:db8:0:1:0:0:0:1%12"},
-      {"lo ::1 any ::", nullptr},
-      {"09:14:02.118 std::string", nullptr},
-      // The IPv4 address inside one is pseudonymised as an IPv4 address;
-      // after a label, reversed, as a literal name.
-      {"::ffff:172.20.4.9", "::ffff:198.18.0.9"},
-      {"IPv6:2a01:4f8::1 addr:2a01:4f8::2", "IPv6:2001:db8:0:1:0:0:0:1 addr:2001:db8:0:1:0:0:0:2"},
-      {"1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.f.4.0.1.0.a.2.ip6.arpa",
-       "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa"},
-      {"2a01-4f8--1.ipv6-literal.net", "2001-db8-0-1-0-0-0-1.ipv6-literal.net"},
-      // Host names in capitals, as some tools print them.
-      {"1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.F.4.0.1.0.A.2.IP6.ARPA",
-       "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.IP6.ARPA"},
-      {"2A01-4F8--1S4.IPV6-LITERAL.NET", "2001-db8-0-1-0-0-0-1S4.IPV6-LITERAL.NET"},
-      {"{6B1E3A52-0C7D-4E8F-9A1B-2D3C4E5F6A70} 3.14.159", nullptr},
-      // E-mail addresses, SIDs (the well-known RIDs kept), the domain as a DN.
-      {"mail bob.smith@example.org.", "mail user-1@domain-1.example."},
-      {"S-1-5-21-1004336348-1177238915-682003330-1001 S-1-5-21-1004336348-1177238915-682003330-512",
-       "S-1-5-21-0-0-1-1000 S-1-5-21-0-0-1-512"},
-      {"S-1-5-18 S-1-5-32-544", nullptr},
-      {"CN=x,DC=corp,DC=zelqo,DC=example", "CN=x,DC=domain-1"},
-      {"ZELQO\\alice", "domain-1\\user-1"},
-      // Secrets, whatever they hold.
-      {"password=hunter2;", "password=[redacted];"},
-      {"\"psk\": \"abc def\"", "\"psk\": \"[redacted]\""},
-      {"Authorization: Bearer abc.def\r\n", "Authorization: [redacted]\r\n"},
-      {"token=abc&x=1 wpa_passphrase=s3cret AccessToken: 9",
-       "token=[redacted]&x=1 wpa_passphrase=[redacted] AccessToken: [redacted]"},
-      {"passwordless sign-in, token count 5", nullptr},
-      // Network and profile names, in any case, in CDATA and escaped.
-      {"<![CDATA[ZelqoCorp]]>", "<![CDATA[network-1]]>"},
-      {"joined zelqocorp", "joined network-1"},
-      {"Lab &amp; Test", "network-1"},
-      // As the documents spell a name with every markup character: as it is,
-      // in element content, in an attribute value.
-      {"ssid Joe's & \"Bar\" <5G>.", "ssid network-1."},
-      {"<SSID>Joe's &amp; \"Bar\" &lt;5G&gt;</SSID>", "<SSID>network-1</SSID>"},
-      {"name=\"Joe's &amp; &quot;Bar&quot; &lt;5G>\"", "name=\"network-1\""},
-      {"ZelqoCorpX", nullptr},
-      {"profile 'Office' selected", "profile 'network-1' selected"},
-      // User, computer and domain names.
-      {"C:\\Users\\alice\\AppData", "C:\\Users\\user-1\\AppData"},
-      {"C:\\Users\\bob\\x and c:/users/Public/y", "C:\\Users\\user-1\\x and c:/users/Public/y"},
-      {"\"Folder\"=\"C:\\\\Users\\\\carol\\\\Documents\"", "\"Folder\"=\"C:\\\\Users\\\\user-1\\\\Documents\""},
-      {"host WKS-0042.", "host computer-1."},
-      {"host.ad.zelqo.example corp.zelqo.example", "host.domain-1 domain-2"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     Redactor redactor = Learned(ConstantHash);
     EXPECT_EQ(Redacted(redactor, c.text), c.redacted ? c.redacted : c.text);
+  }
+}
+
+// The rules look at a text in blocks of up to 64 units: each form, at every
+// place it can stand against the blocks' ends, is found as it is alone.
+TEST(Redactor, EachFormIsFoundWhereverItStandsAgainstTheRulesBlocks) {
+  const auto tables = std::make_shared<const UnicodeTables>(kUnicode);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    for (std::size_t shift = 1; shift <= 64; ++shift) {
+      const std::string lines(shift, '\n');
+      Redactor redactor = Learned(ConstantHash, tables);
+      ASSERT_EQ(Redacted(redactor, lines + c.text), lines + (c.redacted ? c.redacted : c.text)) << shift;
+    }
   }
 }
 
