@@ -47,10 +47,13 @@ class UnitBlock {
   static constexpr std::size_t kUnits = 64;
 
   UnitBlock(std::u16string_view text, std::size_t at) {
-    char16_t tail[kUnits] = {};
+    // Filled only at the text's end: blocks are made for every few units.
+    char16_t tail[kUnits];
     const char16_t* units = text.data() + at;
     if (at + kUnits > text.size()) {
-      std::memcpy(tail, units, (text.size() - at) * sizeof(char16_t));
+      const std::size_t left = text.size() - at;
+      std::memcpy(tail, units, left * sizeof(char16_t));
+      std::memset(tail + left, 0, (kUnits - left) * sizeof(char16_t));
       units = tail;
     }
     for (std::size_t k = 0; k < 4; ++k) {
