@@ -605,38 +605,35 @@ void FindIpv6In(Redactor& redactor, RuleScratch& scratch, std::u16string_view te
 }
 
 void FindIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
-  // An address has colons: only the runs around them are looked at.
-  for (std::size_t colon = FindUnit(text, u':', 0), done = 0; colon != std::u16string_view::npos;
-       colon = FindUnit(text, u':', std::max(colon + 1, done))) {
-    std::size_t from = colon;
-    while (from > done && IsIpv6Char(text[from - 1])) --from;
-    std::size_t to = colon;
-    while (to < text.size() && IsIpv6Char(text[to])) ++to;
-    FindIpv6In(redactor, scratch, text, from, to, out);
-    done = to;
-  }
-  // The reversed and the dashed forms, found in one pass by the "p" of
-  // their ".ip6." and ".ipv6-", which text holds more rarely than a dot; a
-  // host name may be written in capitals, so "P" counts as well, the
-  // marks kept in text order.
+  // An address has colons: only the runs around them are looked at. The
+  // reversed and the dashed forms are found by the "p" of their ".ip6." and
+  // ".ipv6-", which text holds more rarely than a dot, before a "6" or a "v"
+  // (a host name may be written in capitals), the marks kept in text order.
   std::vector<std::size_t>& reversed = scratch.Marks(0);
   std::vector<std::size_t>& literal = scratch.Marks(1);
   reversed.clear();
   literal.clear();
-  std::size_t lower = FindUnit(text, u'p', 2), upper = FindUnit(text, u'P', 2);
-  while (lower != std::u16string_view::npos || upper != std::u16string_view::npos) {
-    const std::size_t p = std::min(lower, upper);
-    if (SameIgnoringCase(text, p - 2, u".ip6.")) {
-      reversed.push_back(p - 2);
-    } else if (SameIgnoringCase(text, p - 2, u".ipv6-")) {
-      literal.push_back(p - 2);
+  const auto openings = [](const UnitBlock& block, std::size_t) {
+    return block.Equal(':') | (block.EqualIgnoringCase('p') & (block.Equal('6') | block.EqualIgnoringCase('v')) >> 1);
+  };
+  std::size_t done = 0;  // where the last run around a colon ends
+  ForEachOpening(text, openings, [&](std::size_t at) {
+    if (text[at] != u':') {
+      if (at >= 2 && SameIgnoringCase(text, at - 2, u".ip6.")) {
+        reversed.push_back(at - 2);
+      } else if (at >= 2 && SameIgnoringCase(text, at - 2, u".ipv6-")) {
+        literal.push_back(at - 2);
+      }
+      return at + 1;
     }
-    if (p == lower) {
-      lower = FindUnit(text, u'p', p + 1);
-    } else {
-      upper = FindUnit(text, u'P', p + 1);
-    }
-  }
+    std::size_t from = at;
+    while (from > done && IsIpv6Char(text[from - 1])) --from;
+    std::size_t to = at;
+    while (to < text.size() && IsIpv6Char(text[to])) ++to;
+    FindIpv6In(redactor, scratch, text, from, to, out);
+    done = to;
+    return to;
+  });
   FindReversedIpv6(redactor, scratch, text, reversed, out);
   FindLiteralIpv6(redactor, scratch, text, literal, out);
 }
@@ -649,7 +646,8 @@ bool IsLocalChar(char16_t c) {
 bool IsDomainChar(char16_t c) { return IsLetter(c) || IsDigit(c) || c == u'-' || c == u'.'; }
 
 void FindEmails(Redactor&, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
-  for (std::size_t at = FindUnit(text, u'@', 0); at != std::u16string_view::npos; at = FindUnit(text, u'@', at + 1)) {
+  const auto openings = [](const UnitBlock& block, std::size_t) { return block.Equal('@'); };
+  ForEachOpening(text, openings, [&](std::size_t at) {
     std::size_t start = at;
     while (start > 0 && IsLocalChar(text[start - 1])) --start;
     while (start < at && !IsWordChar(text[start])) ++start;
@@ -660,10 +658,11 @@ void FindEmails(Redactor&, RuleScratch&, std::u16string_view text, std::vector<R
     const std::size_t dot = domain.rfind(u'.');
     if (start == at || dot == std::u16string_view::npos || dot + 2 >= domain.size() + 0 ||
         !std::all_of(domain.begin() + static_cast<std::ptrdiff_t>(dot) + 1, domain.end(), IsLetter)) {
-      continue;
+      return at + 1;
     }
     out.push_back({start, end, {}, RedactedKind::Email, {}});
-  }
+    return at + 1;
+  });
 }
 
 // The names an address is made of share their numbering with the learned
@@ -680,8 +679,9 @@ void SettleEmails(Redactor& redactor, RuleScratch& scratch, std::u16string_view 
 // the account's RID.
 void FindSids(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   constexpr std::u16string_view kPrefix = u"S-1-5-21-";
-  for (std::size_t at = 0; (at = FindText(text, u"-1-5-21-", at)) != std::u16string_view::npos; ++at) {
-    if (at == 0 || Lower(text[at - 1]) != u's' || IsWordChar(Before(text, at - 1))) continue;
+  const auto openings = [](const UnitBlock& block, std::size_t) { return block.Starts("-1-5-21-"); };
+  ForEachOpening(text, openings, [&](std::size_t at) {
+    if (at == 0 || Lower(text[at - 1]) != u's' || IsWordChar(Before(text, at - 1))) return at + 1;
     const std::size_t start = at - 1;
     std::size_t i = start + kPrefix.size(), numbers = 0, domainEnd = 0;
     while (numbers < 4 && IsDigit(At(text, i))) {
@@ -691,15 +691,15 @@ void FindSids(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
       if (At(text, i) != u'-' || !IsDigit(At(text, i + 1)) || numbers == 4) break;
       ++i;
     }
-    if (numbers < 3 || IsWordChar(At(text, i))) continue;
+    if (numbers < 3 || IsWordChar(At(text, i))) return at + 1;
     const std::u16string_view domain = text.substr(start + kPrefix.size(), domainEnd - start - kPrefix.size());
     const std::u16string_view rid =
         numbers == 4 ? text.substr(domainEnd + 1, i - domainEnd - 1) : std::u16string_view();
     std::u16string made = redactor.SidPseudonym(domain, rid);
     if (rid.empty()) made.resize(made.rfind(u'-'));
     out.push_back({start, i, scratch.Keep(made), RedactedKind::Sid, {}});
-    at = i;
-  }
+    return i + 1;
+  });
 }
 
 // --- Profile paths -----------------------------------------------------------
@@ -713,21 +713,25 @@ std::size_t Separator(std::u16string_view text, std::size_t at) {
 }
 
 void FindProfilePaths(Redactor&, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
-  for (std::size_t at = FindUnit(text, u':', 0); at != std::u16string_view::npos; at = FindUnit(text, u':', at + 1)) {
-    if (at == 0 || !IsLetter(text[at - 1]) || IsLetter(Before(text, at - 1))) continue;
+  // A drive's colon before a separator.
+  const auto openings = [](const UnitBlock& block, std::size_t) {
+    return block.Equal(':') & (block.Equal('/') | block.Equal('\\')) >> 1;
+  };
+  ForEachOpening(text, openings, [&](std::size_t at) {
+    if (at == 0 || !IsLetter(text[at - 1]) || IsLetter(Before(text, at - 1))) return at + 1;
     const std::size_t first = Separator(text, at + 1);
-    if (first == 0 || !SameIgnoringCase(text, at + 1 + first, u"users")) continue;
+    if (first == 0 || !SameIgnoringCase(text, at + 1 + first, u"users")) return at + 1;
     const std::size_t second = Separator(text, at + 1 + first + 5);
-    if (second == 0) continue;
+    if (second == 0) return at + 1;
     const std::size_t start = at + 1 + first + 5 + second;
     std::size_t end = start;
     while (end < text.size() && std::u16string_view(u"\\/\"<\r\n\t").find(text[end]) == std::u16string_view::npos)
       ++end;
     const std::u16string_view name = text.substr(start, end - start);
-    if (IsSharedProfile(name)) continue;
+    if (IsSharedProfile(name)) return at + 1;
     out.push_back({start, end, {}, RedactedKind::UserName, name});
-    at = end;
-  }
+    return end + 1;
+  });
 }
 
 // What the learned rule searches for, learned once every rule has searched.

@@ -81,6 +81,12 @@ class UnitBlock {
   std::uint64_t EqualIgnoringCase(char lower) const {
     return Mask([&](__m128i b) { return _mm_cmpeq_epi8(_mm_or_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(lower)); });
   }
+  // Where `ascii`, of at most 16 characters but NUL, starts.
+  std::uint64_t Starts(std::string_view ascii) const {
+    std::uint64_t mask = ~std::uint64_t{0};
+    for (std::size_t i = 0; i < ascii.size(); ++i) mask &= Equal(ascii[i]) >> i;
+    return mask;
+  }
   // The ASCII letters.
   std::uint64_t Letters() const {
     return Mask([](__m128i b) { return InRange(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z'); });
