@@ -427,45 +427,98 @@ std::u16string Redactor::RedactPart(std::u16string_view text, std::size_t begin,
 }
 
 void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed,
-                          std::u16string& out, const std::function<void()>& alongside) {
-  for (RuleScratch& scratch : scratch_) scratch.Clear();
+                          std::u16string& out, const std::function<std::u16string_view()>& alongside,
+                          bool searchedAhead) {
   const std::span<const RedactionRule> rules = RedactionRules();
   Learned();
-  rulePlaces_.resize(rules.size());
-  const auto search = [&](std::size_t r) {
-    rulePlaces_[r].clear();
-    rules[r].find(*this, scratch_[rules[r].beside ? 1 : 0], text, rulePlaces_[r]);
+  searchedAhead = searchedAhead && ahead_.data() == text.data() && ahead_.size() == text.size();
+  ahead_ = {};
+  // The lists (and the second lane's scratch) of this text, and the other
+  // pair for the caller's next text.
+  if (searchedAhead) current_ = 1 - current_;
+  const std::size_t other = 1 - current_;
+  scratch_[0].Clear();
+  if (!searchedAhead) scratch_[1 + current_].Clear();
+  for (std::vector<std::vector<Redaction>>& lists : rulePlaces_) lists.resize(rules.size());
+  const auto search = [&](std::size_t r, std::u16string_view in, std::size_t lists) {
+    rulePlaces_[lists][r].clear();
+    rules[r].find(*this, scratch_[rules[r].beside ? 1 + lists : 0], in, rulePlaces_[lists][r]);
+  };
+  const auto searchLane = [&](bool beside, std::u16string_view in, std::size_t lists) {
+    for (std::size_t r = 0; r < rules.size(); ++r)
+      if (rules[r].beside == beside) search(r, in, lists);
   };
   // The two lanes share none of the redactor's state that either changes,
-  // so a long text is searched by both at once.
+  // so a long text is searched by both at once. The second lane's rules
+  // change nothing that settling and merging a text read or change either,
+  // so they search the caller's next text, when it said which, while this
+  // one is merged.
   constexpr std::size_t kLongText = 1 << 16;
-  if (text.size() >= kLongText) {
-    if (!lane_) lane_ = std::make_unique<SecondLane>();
-    // The caller's work goes to the lane that is done first.
-    std::atomic<bool> taken{!alongside};
-    const auto takeAlongside = [&] {
-      if (!taken.exchange(true)) alongside();
-    };
-    lane_->Start([&] {
-      for (std::size_t r = 0; r < rules.size(); ++r)
-        if (rules[r].beside) search(r);
-      takeAlongside();
-    });
-    std::exception_ptr failure;
-    try {
-      for (std::size_t r = 0; r < rules.size(); ++r)
-        if (!rules[r].beside) search(r);
-      takeAlongside();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    // The lane reads the text and the lists until it is done.
+  std::u16string_view next;
+  bool nextSearched = false;
+  const auto searchNext = [&] {
+    if (next.size() < kLongText) return;
+    scratch_[1 + other].Clear();
+    searchLane(true, next, other);
+    nextSearched = true;
+  };
+  bool laneBusy = false;
+  const auto finishLane = [&] {
+    if (!laneBusy) return;
+    laneBusy = false;
     lane_->Finish();
-    if (failure) std::rethrow_exception(failure);
-  } else {
-    for (std::size_t r = 0; r < rules.size(); ++r) search(r);
-    if (alongside) alongside();
+  };
+  std::vector<std::vector<Redaction>>& found = rulePlaces_[current_];
+  try {
+    if (text.size() < kLongText) {
+      searchLane(false, text, current_);
+      searchLane(true, text, current_);
+      if (alongside) alongside();
+    } else if (searchedAhead) {
+      // Its rules done already, the second lane takes the caller's work.
+      if (!lane_) lane_ = std::make_unique<SecondLane>();
+      lane_->Start([&] {
+        if (alongside) next = alongside();
+        searchNext();
+      });
+      laneBusy = true;
+      searchLane(false, text, current_);
+    } else {
+      // The caller's work goes to the lane that is done first.
+      if (!lane_) lane_ = std::make_unique<SecondLane>();
+      std::atomic<bool> taken{!alongside};
+      const auto takeAlongside = [&] {
+        if (!taken.exchange(true)) next = alongside();
+      };
+      lane_->Start([&] {
+        searchLane(true, text, current_);
+        takeAlongside();
+      });
+      laneBusy = true;
+      searchLane(false, text, current_);
+      takeAlongside();
+      finishLane();
+      if (next.size() >= kLongText) {
+        lane_->Start(searchNext);
+        laneBusy = true;
+      }
+    }
+    Merge(text, begin, limit, consumed, out, found);
+  } catch (...) {
+    // The lane reads the texts and the lists until it is done.
+    try {
+      finishLane();
+    } catch (...) {
+    }
+    throw;
   }
+  finishLane();
+  if (nextSearched) ahead_ = next;
+}
+
+void Redactor::Merge(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed,
+                     std::u16string& out, std::vector<std::vector<Redaction>>& found) {
+  const std::span<const RedactionRule> rules = RedactionRules();
   // Where two rules claim overlapping places, the earlier and longer wins,
   // then the rule earlier in the table, then the place the rule found first.
   // Each rule's places in that order, and then the rules' lists merged.
@@ -473,7 +526,7 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
     return a.start != b.start ? a.start < b.start : a.end > b.end;
   };
   for (std::size_t r = 0; r < rules.size(); ++r) {
-    std::vector<Redaction>& places = rulePlaces_[r];
+    std::vector<Redaction>& places = found[r];
     if (rules[r].settle) rules[r].settle(*this, scratch_[0], text, places);
     if (std::is_sorted(places.begin(), places.end(), before)) continue;
     // Sorted through buffers kept from call to call, which under Windows
@@ -496,7 +549,7 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
     const Redaction* won = nullptr;
     std::size_t wonRule = 0;
     for (std::size_t r = 0; r < rules.size(); ++r) {
-      const std::vector<Redaction>& places = rulePlaces_[r];
+      const std::vector<Redaction>& places = found[r];
       std::size_t& next = next_[r];
       while (next < places.size() && places[next].start < at) ++next;
       if (next == places.size() || places[next].start >= limit) continue;

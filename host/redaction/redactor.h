@@ -117,9 +117,12 @@ class Redactor {
   // The same into `out`, whose buffer is reused. `alongside`, when given,
   // is the caller's work that uses nothing the redaction does: it runs on
   // whichever of the rules' two threads is done first, or after the search
-  // of a short text.
+  // of a short text. What it returns, when not empty, is the text the
+  // caller's next call redacts, which stays as it is until then: the second
+  // thread searches it meanwhile, and that call says so in `searchedAhead`.
   void RedactPart(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed,
-                  std::u16string& out, const std::function<void()>& alongside = {});
+                  std::u16string& out, const std::function<std::u16string_view()>& alongside = {},
+                  bool searchedAhead = false);
   // A typed element of the report whose whole content is a learned name:
   // the name's pseudonym, even for a name too weak to look for elsewhere.
   std::optional<std::u16string> TypedName(std::u16string_view element, std::u16string_view content);
@@ -177,6 +180,9 @@ class Redactor {
   void AddSpellings(std::uint32_t nameIndex);
   void AddMacSpellings(std::uint32_t macIndex);
   void Add(std::u16string spelling, Spelling target);
+  // The places the rules found in `text`, settled, sorted and merged.
+  void Merge(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed, std::u16string& out,
+             std::vector<std::vector<Redaction>>& found);
 
   KeyedHash hash_;
   const UnicodeText& unicode_;
@@ -209,11 +215,17 @@ class Redactor {
   std::vector<Spelling> spellings_;
   std::unique_ptr<TextAutomaton> automaton_;
   bool stale_ = true;
-  // The rules' two lanes: what each writes as it searches, and the thread
-  // the second runs on for a long text, made when first needed.
-  std::array<RuleScratch, 2> scratch_;
+  // The rules' two lanes: what each writes as it searches (the second lane
+  // a scratch for each of the two texts it may hold places of), and the
+  // thread the second runs on for a long text, made when first needed.
+  std::array<RuleScratch, 3> scratch_;
   std::unique_ptr<SecondLane> lane_;
-  std::vector<std::vector<Redaction>> rulePlaces_;  // by rule
+  // By rule, for the text being redacted and for the caller's next text:
+  // `current_` is the first's, `ahead_` the text the second lane's rules
+  // searched ahead.
+  std::array<std::vector<std::vector<Redaction>>, 2> rulePlaces_;
+  std::size_t current_ = 0;
+  std::u16string_view ahead_;
   std::vector<std::uint32_t> sortOrder_;
   std::vector<Redaction> sorted_;
   std::vector<std::size_t> next_;  // by rule: the first of its places not settled yet

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "base/utf8_text.h"
 #include "host/redaction/markup_redaction.h"
@@ -311,6 +312,11 @@ class DecodedPieces {
     }
     ready_ = true;
   }
+  // The text of the piece ReadAhead() read, when there is one and it is
+  // text; it keeps its buffer through Next().
+  std::u16string_view AheadText() const {
+    return ready_ && ahead_.present && ahead_.readable ? std::u16string_view(ahead_.text) : std::u16string_view();
+  }
   // Only once Next() said there is nothing more.
   bool ok() const { return pieces_.ok(); }
 
@@ -432,12 +438,21 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
   };
   DecodedPieces pieces(source, examined.mark.size(), examined.encoding, ansi, nullptr);
   // Plain text through the buffers the pieces share, the piece before
-  // written and the next one read meanwhile.
-  const auto redactPart = [&](std::size_t limit, std::size_t& consumed) {
-    redactor.RedactPart(pending, context, limit, consumed, redacted, [&] {
-      writeBehind();
-      pieces.ReadAhead();
-    });
+  // written and the next one read meanwhile. When this piece is redacted
+  // whole, the next one is all the next call redacts, and the rules search
+  // it ahead: `told` says that they were told of it, `searchedAhead` that
+  // this piece is the one they were told of.
+  bool told = false, searchedAhead = false;
+  const auto redactPart = [&](std::size_t limit, std::size_t& consumed, bool nextFollows) {
+    redactor.RedactPart(
+        pending, context, limit, consumed, redacted,
+        [&] {
+          writeBehind();
+          pieces.ReadAhead();
+          told = nextFollows && out && behindWritten && !pieces.AheadText().empty();
+          return told ? pieces.AheadText() : std::u16string_view();
+        },
+        std::exchange(searchedAhead, false));
     behind.swap(redacted);
     behindWaits = true;
     return behindWritten;
@@ -446,6 +461,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
   // values go whole to the redaction, however many lines each takes.
   bool registry = false, first = true;
   while (out && pieces.Next(text, size, cut, readable)) {
+    searchedAhead = std::exchange(told, false);
     if (advanced) advanced(size);
     if (!readable) {
       Discard(out, target);
@@ -469,7 +485,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
       std::size_t consumed = 0;
       written = form == TextForm::Markup
                     ? emit(RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected))
-                    : redactPart(pending.size(), consumed);
+                    : redactPart(pending.size(), consumed, !registry);
       pending.clear();
       context = 0;
     } else {
@@ -487,7 +503,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
         written = form == TextForm::Markup
                       ? emit(RedactMarkup(redactor, std::u16string_view(pending).substr(context, limit - context),
                                           MarkupKind::Collected))
-                      : redactPart(limit, consumed);
+                      : redactPart(limit, consumed, false);
         const std::size_t keep = consumed > kContext ? consumed - kContext : 0;
         pending.erase(0, keep);
         context = consumed - keep;
@@ -504,7 +520,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
         registry && context == 0 ? emit(RedactRegistryExport(redactor, pending))
         : form == TextForm::Markup
             ? emit(RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected))
-            : redactPart(pending.size(), consumed);
+            : redactPart(pending.size(), consumed, false);
     if (!written) {
       Discard(out, target);
       return {TextFileOutcome::NotText, "changed while it was read"};

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/utf8_text.h"
 #include "host/redaction/markup_redaction.h"
@@ -306,6 +308,43 @@ TEST(Redactor, APartEndsAfterTheValueItCuts) {
   EXPECT_EQ(redactor.RedactPart(text, 12, 15, consumed), u" 198.18.3.147");
   EXPECT_EQ(consumed, 25u);
   EXPECT_EQ(redactor.RedactPart(text, 25, text.size(), consumed), u" tail");
+}
+
+// The second lane searches the caller's next text while this one is merged:
+// each text comes out as it would alone, with the same pseudonyms numbered
+// in the same order (a user learned from one text's profile path replaced in
+// the next), whether the caller told of the next text or not.
+TEST(Redactor, ATextSearchedAheadComesOutAsItWouldAlone) {
+  const auto wide = [](const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); };
+  std::vector<std::u16string> texts;
+  for (int t = 0; t < 5; ++t) {
+    std::string text;
+    for (int i = 0; text.size() < (1u << 17); ++i) {
+      const std::string n = std::to_string(t), k = std::to_string(i % 97);
+      text += "ZelqoCorp 10.20." + n + "." + k + " 2001:db8:" + n + "::" + k + " jo" + k + "@corp" + n +
+              ".example S-1-5-21-1-2-" + n + "-" + std::to_string(1000 + i % 9) + " C:\\Users\\user" + n + "\\x user" +
+              std::to_string(t - 1) + " 00:1b:21:a0:" + std::to_string(10 + t) + ":" + std::to_string(10 + i % 90) +
+              " password=" + k + "\r\n";
+    }
+    texts.push_back(wide(text));
+  }
+  Redactor alone = Learned(ConstantHash), ahead = Learned(ConstantHash);
+  bool told = false;
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    SCOPED_TRACE(t);
+    std::size_t consumed = 0;
+    std::u16string out;
+    // The third text's call tells of none.
+    ahead.RedactPart(
+        texts[t], 0, texts[t].size(), consumed, out,
+        [&] { return t + 1 < texts.size() && t != 2 ? std::u16string_view(texts[t + 1]) : std::u16string_view(); },
+        std::exchange(told, t + 1 < texts.size() && t != 2));
+    EXPECT_EQ(out, alone.Redact(texts[t]));
+  }
+  for (std::size_t kind = 0; kind < kRedactedKinds; ++kind) {
+    EXPECT_EQ(ahead.counts()[kind].values, alone.counts()[kind].values) << kind;
+    EXPECT_EQ(ahead.counts()[kind].places, alone.counts()[kind].places) << kind;
+  }
 }
 
 // The report's own elements: a name in its typed elements whole, even split
