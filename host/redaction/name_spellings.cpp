@@ -1,9 +1,10 @@
 #include "host/redaction/name_spellings.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
-#include <cstdint>
+#include <bit>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "base/utf8_text.h"
@@ -157,34 +158,29 @@ bool Same(std::basic_string_view<Unit> a, std::u16string_view b) {
 }
 
 // Where `first` next stands just before `second` or `other`, from `at` on:
-// a pair a text holds far more rarely than `first` alone, looked for a word
-// of units at a time.
+// a pair a text holds far more rarely than `first` alone, looked for sixteen
+// bytes of units at a time.
 template <typename Unit>
 std::size_t FindPair(std::basic_string_view<Unit> text, char16_t first, char16_t second, char16_t other,
                      std::size_t at) {
-  constexpr std::size_t kLanes = sizeof(std::uint64_t) / sizeof(Unit);
-  constexpr std::uint64_t kOnes = ~std::uint64_t{0} / ((std::uint64_t{1} << (8 * sizeof(Unit))) - 1);
-  constexpr std::uint64_t kHigh = kOnes << (8 * sizeof(Unit) - 1);
-  // Every lane of `word` that equals `unit` has its high bit set (and maybe
-  // some lanes above such a lane too: the pairs found are looked at again).
-  const auto equal = [&](std::uint64_t word, char16_t unit) {
-    const std::uint64_t x = word ^ (kOnes * unit);
-    return (x - kOnes) & ~x & kHigh;
+  constexpr std::size_t kLanes = sizeof(__m128i) / sizeof(Unit);
+  const auto splat = [](char16_t unit) {
+    return sizeof(Unit) == 1 ? _mm_set1_epi8(static_cast<char>(unit)) : _mm_set1_epi16(static_cast<short>(unit));
   };
-  const auto pairAt = [&](std::size_t k) {
-    return Wide(text[k]) == first && (Wide(text[k + 1]) == second || Wide(text[k + 1]) == other);
+  const auto equal = [](__m128i a, __m128i b) {
+    return sizeof(Unit) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
   };
+  const __m128i firsts = splat(first), seconds = splat(second), others = splat(other);
   for (; at + 1 + kLanes <= text.size(); at += kLanes) {
-    std::uint64_t here, next;
-    std::memcpy(&here, text.data() + at, sizeof here);
-    std::memcpy(&next, text.data() + at + 1, sizeof next);
-    if ((equal(here, first) & (equal(next, second) | equal(next, other))) == 0) continue;
-    for (std::size_t k = at; k < at + kLanes; ++k) {
-      if (pairAt(k)) return k;
-    }
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + 1));
+    const __m128i pairs = _mm_and_si128(equal(here, firsts), _mm_or_si128(equal(next, seconds), equal(next, others)));
+    // A bit for each byte: a unit of two bytes has two.
+    if (const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(pairs)))
+      return at + static_cast<std::size_t>(std::countr_zero(bits)) / sizeof(Unit);
   }
   for (; at + 1 < text.size(); ++at) {
-    if (pairAt(at)) return at;
+    if (Wide(text[at]) == first && (Wide(text[at + 1]) == second || Wide(text[at + 1]) == other)) return at;
   }
   return std::u16string_view::npos;
 }

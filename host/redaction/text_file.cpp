@@ -1,5 +1,7 @@
 #include "host/redaction/text_file.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -118,21 +120,19 @@ bool Readable(std::u16string_view text) {
 // text, which needs no decoding to be learned from, and add nothing to the
 // census. False says only that they need decoding to tell.
 bool ReadableAscii(std::string_view bytes) {
-  const auto readable = [](char b) { return static_cast<unsigned char>(b) < 0x80 && ReadableUnit(b); };
-  // Eight bytes at a time, looked at one by one only where one of them is
-  // below 0x20 or past ASCII.
-  constexpr std::uint64_t kSpaces = 0x2020202020202020u, kHigh = 0x8080808080808080u;
+  // Sixteen bytes at a time: a byte past ASCII counts as negative, and so
+  // as below a space.
+  const __m128i spaces = _mm_set1_epi8(0x20);
+  const auto is = [](__m128i b, char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); };
   std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    if ((((word - kSpaces) | word) & kHigh) == 0) continue;
-    for (std::size_t k = i; k < i + 8; ++k) {
-      if (!readable(bytes[k])) return false;
-    }
+  for (; i + 16 <= bytes.size(); i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    const __m128i allowed = _mm_or_si128(_mm_or_si128(is(b, '\t'), is(b, '\n')),
+                                         _mm_or_si128(_mm_or_si128(is(b, '\f'), is(b, '\r')), is(b, 0x1B)));
+    if (_mm_movemask_epi8(_mm_andnot_si128(allowed, _mm_cmplt_epi8(b, spaces))) != 0) return false;
   }
   for (; i < bytes.size(); ++i) {
-    if (!readable(bytes[i])) return false;
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80 || !ReadableUnit(bytes[i])) return false;
   }
   return true;
 }

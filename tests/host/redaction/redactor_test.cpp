@@ -254,8 +254,8 @@ TEST(Redactor, WhatAFileTeachesIsReplacedEverywhere) {
             u"signed owner-1 for owner-2, sent by user-1");
 }
 
-// A log's ASCII bytes teach what their text would, wherever in a word of
-// eight bytes a path or owner stands; colons and quotes that start neither
+// A log's ASCII bytes teach what their text would, wherever in a block of
+// sixteen bytes a path or owner stands; colons and quotes that start neither
 // teach nothing.
 TEST(Redactor, AsciiBytesTeachWhatTheirTextTeaches) {
   const std::string sample =
@@ -264,7 +264,7 @@ TEST(Redactor, AsciiBytesTeachWhatTheirTextTeaches) {
       "\"RegisteredOwner\"=\"Ingrid Plant\"\r\n\"RegCompany\"=\"Plant Labs\" \"RegOwner\"=\"Q\"R\"RegOwner\"=\"";
   const std::vector<std::u16string> profiles{u"kjell", u"Ana B", u"reg"};
   const std::vector<std::u16string> owners{u"Ingrid Plant", u"Plant Labs", u"Q"};
-  for (std::size_t shift = 0; shift < 10; ++shift) {
+  for (std::size_t shift = 0; shift < 17; ++shift) {
     SCOPED_TRACE(shift);
     const std::string bytes = std::string(shift, 'x') + sample;
     const std::u16string text(bytes.begin(), bytes.end());

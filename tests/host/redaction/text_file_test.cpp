@@ -100,6 +100,8 @@ TEST_F(TextFile, WhatIsNotTextIsLeftOut) {
   } cases[] = {
       {"zero bytes", std::string("MZ\x90\0\x03\0\0\0", 8)},
       {"control bytes", "abc\x01\x02ZelqoCorp"},
+      {"a control byte among many readable ones",
+       std::string(37, 'a') + "\t\f\x1B\r\n\x7F" + "\x1F" + std::string(40, 'b')},
       {"UTF-16BE", "\xFE\xFF" + std::string("\0Z", 2)},
       {"UTF-16LE of an odd length",
        "\xFF\xFE"
@@ -111,6 +113,15 @@ TEST_F(TextFile, WhatIsNotTextIsLeftOut) {
     EXPECT_EQ(Run(c.in).outcome, TextFileOutcome::NotText);
     EXPECT_FALSE(fs::exists(folder / "out"));
   }
+}
+
+// Tabs, form feeds, escapes (a terminal's colours) and line breaks are
+// text, wherever they stand.
+TEST_F(TextFile, TheControlsOfTextAreText) {
+  std::string in;
+  for (int i = 0; i < 20; ++i) in += std::string(i, 'x') + "\t\f\x1B[1mZ\x1B[0m\r\n";
+  EXPECT_EQ(Run(in).outcome, TextFileOutcome::Redacted);
+  EXPECT_EQ(Out(), in);
 }
 
 TEST_F(TextFile, AFileOfManyPiecesComesOutWhole) {
