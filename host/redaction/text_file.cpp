@@ -2,8 +2,10 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 #include "base/utf8_text.h"
@@ -35,39 +37,48 @@ constexpr char16_t kStrayBase = 0xDC80;
 // so.
 class Pieces {
  public:
-  Pieces(const fs::path& path, std::size_t skip, bool wide) : in_(path, std::ios::binary), wide_(wide) {
+  Pieces(const fs::path& path, std::size_t skip, bool wide)
+      : in_(path, std::ios::binary), wide_(wide), buffer_(std::make_unique_for_overwrite<char[]>(kBuffer)) {
     if (in_) in_.seekg(static_cast<std::streamoff>(skip));
   }
   bool ok() const { return !in_.bad(); }
 
-  // `piece` keeps its buffer from piece to piece: under Windows a large
-  // block freed and taken again costs the pages' mapping each time.
-  bool Next(std::string& piece, bool& cut) {
-    while (!Ends(carry_) && in_) {
-      const std::size_t had = carry_.size();
-      carry_.resize(had + kRead);
-      in_.read(carry_.data() + had, static_cast<std::streamsize>(kRead));
-      carry_.resize(had + static_cast<std::size_t>(in_.gcount()));
-      if (carry_.size() > kLongestLine) break;
+  // `piece` is a view of the reader's own buffer, read into as it is and
+  // kept from piece to piece (under Windows a large block freed and taken
+  // again costs the pages' mapping each time); it lasts until the next call.
+  bool Next(std::string_view& piece, bool& cut) {
+    // What the last piece left over goes first.
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    while (!Ends(Held()) && in_) {
+      in_.read(buffer_.get() + end_, static_cast<std::streamsize>(std::min(kRead, kBuffer - end_)));
+      end_ += static_cast<std::size_t>(in_.gcount());
+      if (end_ > kLongestLine) break;
     }
-    if (carry_.empty()) return false;
-    std::size_t end = carry_.size();
+    if (end_ == 0) return false;
+    std::size_t end = end_;
     cut = false;
-    if (in_ || carry_.size() > kLongestLine) {
-      end = LastBreakIn(carry_);
+    if (in_ || end_ > kLongestLine) {
+      end = LastBreakIn(Held());
       if (end == 0) {
-        end = Whole(carry_.size());
+        end = Whole(end_);
         cut = true;
       }
     }
-    piece.assign(carry_, 0, end);
-    carry_.erase(0, end);
+    piece = Held().substr(0, end);
+    begin_ = end;
     return true;
   }
 
  private:
-  bool Ends(const std::string& bytes) const { return LastBreakIn(bytes) != 0; }
-  std::size_t LastBreakIn(const std::string& bytes) const {
+  // Reads stop once past the longest line, and what a piece leaves over is
+  // less than a read: the buffer never fills.
+  static constexpr std::size_t kBuffer = kLongestLine + kRead;
+
+  std::string_view Held() const { return {buffer_.get(), end_}; }
+  bool Ends(std::string_view bytes) const { return LastBreakIn(bytes) != 0; }
+  std::size_t LastBreakIn(std::string_view bytes) const {
     for (std::size_t i = bytes.size(); i > 0; --i) {
       if (bytes[i - 1] != '\n') continue;
       if (!wide_) return i;
@@ -76,21 +87,24 @@ class Pieces {
     return 0;
   }
   std::size_t Whole(std::size_t size) const {
+    const char* const held = buffer_.get();
     if (wide_) {
       size &= ~std::size_t{1};
-      const auto high = static_cast<unsigned char>(carry_[size - 1]);
+      const auto high = static_cast<unsigned char>(held[size - 1]);
       return high >= 0xD8 && high <= 0xDB && size >= 4 ? size - 2 : size;
     }
     std::size_t at = size;
-    while (at > 1 && size - at < 3 && (static_cast<unsigned char>(carry_[at - 1]) & 0xC0) == 0x80) --at;
+    while (at > 1 && size - at < 3 && (static_cast<unsigned char>(held[at - 1]) & 0xC0) == 0x80) --at;
     // A lead byte whose character would not be whole stays for the next piece.
-    if (at > 1 && (static_cast<unsigned char>(carry_[at - 1]) & 0xC0) == 0xC0) return at - 1;
+    if (at > 1 && (static_cast<unsigned char>(held[at - 1]) & 0xC0) == 0xC0) return at - 1;
     return size;
   }
 
   std::ifstream in_;
   bool wide_;
-  std::string carry_;
+  std::unique_ptr<char[]> buffer_;
+  // The bytes read and not yet handed out are buffer_[begin_, end_).
+  std::size_t begin_ = 0, end_ = 0;
 };
 
 // Text as people write it: no zero and no control character but tab, line
@@ -299,16 +313,18 @@ class DecodedPieces {
     ready_ = false;
     if (!ahead_.present) return false;
     text.swap(ahead_.text);
-    size = ahead_.bytes.size(), cut = ahead_.cut, readable = ahead_.readable;
+    size = ahead_.size, cut = ahead_.cut, readable = ahead_.readable;
     return true;
   }
   // The piece after the one Next() gave, read now rather than in Next():
   // on another thread while the caller works on this one.
   void ReadAhead() {
     if (ready_) return;
-    ahead_.present = pieces_.Next(ahead_.bytes, ahead_.cut);
+    std::string_view bytes;
+    ahead_.present = pieces_.Next(bytes, ahead_.cut);
     if (ahead_.present) {
-      ahead_.readable = Decode(encoding_, ahead_.bytes, ansi_, census_, ahead_.text) && Readable(ahead_.text);
+      ahead_.size = bytes.size();
+      ahead_.readable = Decode(encoding_, bytes, ansi_, census_, ahead_.text) && Readable(ahead_.text);
     }
     ready_ = true;
   }
@@ -322,7 +338,7 @@ class DecodedPieces {
 
  private:
   struct Piece {
-    std::string bytes;
+    std::size_t size = 0;  // in bytes
     std::u16string text;
     bool present = false, cut = false, readable = false;
   };
@@ -340,13 +356,13 @@ class DecodedPieces {
 bool ReadsAs(const fs::path& path, std::size_t skip, Encoding encoding, const AnsiCodec& ansi, Utf8Census* census,
              Redactor* learn) {
   Pieces pieces(path, skip, encoding == Encoding::Utf16Le);
-  std::string bytes;
+  std::string_view bytes;
   std::u16string text;
   bool cut;
   while (pieces.Next(bytes, cut)) {
     // Logs are mostly ASCII throughout, which is learned from as it is.
     if (encoding == Encoding::Utf8 && ReadableAscii(bytes)) {
-      if (learn) learn->LearnFromFile(std::string_view(bytes));
+      if (learn) learn->LearnFromFile(bytes);
       continue;
     }
     if (!Decode(encoding, bytes, ansi, census, text) || !Readable(text)) return false;
