@@ -541,14 +541,18 @@ void Redactor::Merge(std::u16string_view text, std::size_t begin, std::size_t li
     for (const std::uint32_t i : sortOrder_) sorted_.push_back(places[i]);
     places.swap(sorted_);
   }
+  // Only the rules that found places take part, in the table's order.
   next_.assign(rules.size(), 0);
+  finders_.clear();
+  for (std::size_t r = 0; r < rules.size(); ++r)
+    if (!found[r].empty()) finders_.push_back(r);
   out.clear();
   out.reserve(limit - begin);
   std::size_t at = begin;
   for (;;) {
     const Redaction* won = nullptr;
     std::size_t wonRule = 0;
-    for (std::size_t r = 0; r < rules.size(); ++r) {
+    for (const std::size_t r : finders_) {
       const std::vector<Redaction>& places = found[r];
       std::size_t& next = next_[r];
       while (next < places.size() && places[next].start < at) ++next;

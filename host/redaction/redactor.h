@@ -228,7 +228,8 @@ class Redactor {
   std::u16string_view ahead_;
   std::vector<std::uint32_t> sortOrder_;
   std::vector<Redaction> sorted_;
-  std::vector<std::size_t> next_;  // by rule: the first of its places not settled yet
+  std::vector<std::size_t> next_;     // by rule: the first of its places not settled yet
+  std::vector<std::size_t> finders_;  // the rules that found places
 };
 
 }  // namespace ulhost
