@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 
 #include "host/redaction/name_spellings.h"
 #include "host/redaction/unit_search.h"
@@ -195,6 +196,22 @@ std::u16string_view SpelledLearned(RuleScratch& scratch, std::uint32_t index, st
   return first.original == original ? std::u16string_view(first.spelled) : SpelledLike(scratch, original, mac);
 }
 
+// The same for an address the report did not name, for the first few met.
+std::u16string_view SpelledOther(Redactor& redactor, RuleScratch& scratch, std::u16string_view original,
+                                 const std::array<std::uint8_t, 6>& mac) {
+  constexpr std::size_t kMostKept = 1 << 12;
+  std::uint64_t value = 0;
+  for (const std::uint8_t byte : mac) value = value << 8 | byte;
+  std::unordered_map<std::uint64_t, RuleScratch::Spelled>& kept = scratch.OtherSpellings();
+  auto first = kept.find(value);
+  if (first == kept.end() && kept.size() < kMostKept) {
+    first = kept.emplace(value, RuleScratch::Spelled{std::u16string(original), {}}).first;
+    SpellLike(original, redactor.MacPseudonym(mac), first->second.spelled);
+  }
+  if (first != kept.end() && first->second.original == original) return first->second.spelled;
+  return SpelledLike(scratch, original, redactor.MacPseudonym(mac));
+}
+
 void FindLearned(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   std::vector<TextAutomaton::Match>& matches = scratch.Matches();
   matches.clear();
@@ -376,8 +393,7 @@ void FindMacs(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
     bool found = false;
     for (std::size_t k = nextLearned; k < learned.size() && learned[k].start == at && !found; ++k)
       found = learned[k].end == end && redactor.MacAt(learned[k].index) == mac;
-    if (!found)
-      out.push_back({at, end, SpelledLike(scratch, original, redactor.MacPseudonym(mac)), RedactedKind::Mac, {}});
+    if (!found) out.push_back({at, end, SpelledOther(redactor, scratch, original, mac), RedactedKind::Mac, {}});
     return end;
   });
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/redaction/text_automaton.h"
@@ -37,6 +38,8 @@ class RuleScratch {
     std::u16string original, spelled;
   };
   std::deque<Spelled>& LearnedSpellings() { return learnedSpellings_; }
+  // The same by the 48 bits of an address the report did not name.
+  std::unordered_map<std::uint64_t, Spelled>& OtherSpellings() { return otherSpellings_; }
   // Places a rule marks in a first pass to look at in a second.
   std::vector<std::size_t>& Marks(std::size_t list) { return marks_[list]; }
 
@@ -49,6 +52,7 @@ class RuleScratch {
   std::vector<TextAutomaton::Match> matches_;
   std::vector<LearnedMac> learnedMacs_;
   std::deque<Spelled> learnedSpellings_;
+  std::unordered_map<std::uint64_t, Spelled> otherSpellings_;
   std::array<std::vector<std::size_t>, 2> marks_;
 };
 
