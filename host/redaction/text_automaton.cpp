@@ -1,7 +1,10 @@
 #include "host/redaction/text_automaton.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+
+#include "host/redaction/unit_search.h"
 
 namespace ulhost {
 
@@ -11,6 +14,110 @@ constexpr std::size_t kRootTable = 256;
 // The pairs of first units patterns open with, for the units of ASCII.
 constexpr std::size_t kPairUnits = 128;
 constexpr std::size_t kPairs = kPairUnits * kPairUnits;
+// Shorter texts are not worth asking which units open patterns.
+constexpr std::size_t kScannedText = 256;
+
+namespace {
+
+// Most of a text opens no pattern, and the few pairs of ASCII units that
+// patterns open with say so: a long text is passed over a block of units at
+// a time up to the next place that may open one, as the fold maps the
+// units. A unit past ASCII may fold into ASCII, and is always looked at.
+class OpeningScan {
+ public:
+  // Whether the units that open patterns are few enough for the scan to pay.
+  // `opens`: whether a folded unit opens a pattern; `pairs`: whether two
+  // folded ASCII units do, asked only when `paired`.
+  template <typename Opens, typename Pairs>
+  bool Make(const char16_t* fold, Opens opens, bool paired, Pairs pairs) {
+    const auto opensAt = [&](unsigned c) { return opens(fold[c]); };
+    if (opensAt(0)) return false;
+    // A letter stands for both its cases where both do the same.
+    const auto sameFirst = [&](unsigned c) { return opensAt(c) && fold[c] == fold[c ^ 0x20]; };
+    for (unsigned first = 1; first < 128; ++first) {
+      if (!opensAt(first) || IsSmallOfBoth(first, sameFirst)) continue;
+      Opening opening{ClassOf(first, sameFirst)};
+      if (classes_.size() > kMostClasses) return false;
+      const auto follows = [&](unsigned c) { return fold[c] >= 128 || pairs(fold[first], fold[c]); };
+      opening.any = !paired || fold[first] >= 128 || follows(0);
+      for (unsigned second = 1; second < 128 && !opening.any; ++second) {
+        if (!follows(second) || IsSmallOfBoth(second, follows)) continue;
+        opening.seconds |= std::uint32_t{1} << ClassOf(second, follows);
+        if (classes_.size() > kMostClasses) return false;
+      }
+      openings_.push_back(opening);
+    }
+    return true;
+  }
+
+  // The first unit from `at` on that may open a pattern, or the text's end.
+  std::size_t Next(std::u16string_view text, std::size_t at) {
+    while (at < text.size()) {
+      if (at < blockAt_ || at >= blockAt_ + UnitBlock::kUnits) Mark(text, at);
+      if (const std::uint64_t ahead = mask_ >> (at - blockAt_); ahead != 0)
+        return at + static_cast<std::size_t>(__builtin_ctzll(ahead));
+      at = blockAt_ + UnitBlock::kUnits;
+    }
+    return text.size();
+  }
+
+ private:
+  static constexpr unsigned kMostClasses = 24;
+  struct UnitClass {
+    char c;
+    bool eitherCase;
+  };
+  struct Opening {
+    unsigned unit;              // into classes_
+    bool any = false;           // whatever follows it
+    std::uint32_t seconds = 0;  // the classes that may follow it
+  };
+
+  static bool IsLetter(unsigned c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+  // A small letter whose capital `both` holds as well: the capital's class
+  // stands for it.
+  template <typename Both>
+  static bool IsSmallOfBoth(unsigned c, Both both) {
+    return IsLetter(c) && (c & 0x20) != 0 && both(c) && both(c ^ 0x20);
+  }
+  template <typename Both>
+  unsigned ClassOf(unsigned c, Both both) {
+    const bool either = IsLetter(c) && both(c) && both(c ^ 0x20);
+    const UnitClass unit{static_cast<char>(either ? c | 0x20 : c), either};
+    for (unsigned k = 0; k < classes_.size(); ++k)
+      if (classes_[k].c == unit.c && classes_[k].eitherCase == unit.eitherCase) return k;
+    classes_.push_back(unit);
+    return static_cast<unsigned>(classes_.size() - 1);
+  }
+
+  void Mark(std::u16string_view text, std::size_t at) {
+    const UnitBlock block(text, at);
+    std::uint64_t units[kMostClasses];
+    for (std::size_t k = 0; k < classes_.size(); ++k)
+      units[k] = classes_[k].eitherCase ? block.EqualIgnoringCase(classes_[k].c) : block.Equal(classes_[k].c);
+    const std::uint64_t wide = block.Wide();
+    std::uint64_t mask = wide, first = 0;
+    for (const Opening& opening : openings_) {
+      const std::uint64_t here = units[opening.unit];
+      first |= here;
+      std::uint64_t next = wide;
+      for (std::uint32_t s = opening.seconds; s != 0; s &= s - 1) next |= units[__builtin_ctz(s)];
+      mask |= opening.any ? here : here & next >> 1;
+    }
+    // What follows the block's last unit, or the text's, is not in the block.
+    std::uint64_t edge = std::uint64_t{1} << 63;
+    if (text.size() - at <= UnitBlock::kUnits) edge |= std::uint64_t{1} << (text.size() - at - 1);
+    blockAt_ = at;
+    mask_ = mask | (first & edge);
+  }
+
+  std::vector<UnitClass> classes_;
+  std::vector<Opening> openings_;
+  std::size_t blockAt_ = std::u16string_view::npos;
+  std::uint64_t mask_ = 0;
+};
+
+}  // namespace
 
 TextAutomaton::TextAutomaton() : nodes_(1), root_(kRootTable, 0) {}
 
@@ -153,14 +260,21 @@ void TextAutomaton::Find(std::u16string_view text, const char16_t* fold, std::ve
   if (ids_.empty()) return;
   std::uint32_t node = 0;
   const std::uint32_t* const root = root_.data();
+  OpeningScan scan;
+  const bool scanned =
+      text.size() >= kScannedText &&
+      scan.Make(
+          fold, [&](char16_t unit) { return (unit < kRootTable ? root[unit] : Child(0, unit)) != 0; }, !startsOne_,
+          [&](char16_t first, char16_t second) { return pairs_[first * kPairUnits + second]; });
   for (std::size_t i = 0; i < text.size(); ++i) {
     char16_t unit;
     if (node == 0) {
-      // Most of a text starts no pattern: the root's table alone says so, or
-      // the unit after it, which no pattern that starts so continues (then
-      // the root is where the next unit leaves off, as the fail link of a
-      // node one unit deep).
+      // Most of a text starts no pattern: the scan passes over what cannot,
+      // the root's table says so, or the unit after it, which no pattern
+      // that starts so continues (then the root is where the next unit
+      // leaves off, as the fail link of a node one unit deep).
       for (;;) {
+        if (scanned && (i = scan.Next(text, i)) == text.size()) return;
         unit = fold[text[i]];
         node = unit < kRootTable ? root[unit] : Child(0, unit);
         if (node != 0) break;

@@ -46,21 +46,29 @@ class UnitBlock {
  public:
   static constexpr std::size_t kUnits = 64;
 
-  UnitBlock(std::u16string_view text, std::size_t at) {
+  UnitBlock(std::u16string_view text, std::size_t at) : units_(text.data() + at) {
     // Filled only at the text's end: blocks are made for every few units.
-    char16_t tail[kUnits];
-    const char16_t* units = text.data() + at;
     if (at + kUnits > text.size()) {
       const std::size_t left = text.size() - at;
-      std::memcpy(tail, units, left * sizeof(char16_t));
-      std::memset(tail + left, 0, (kUnits - left) * sizeof(char16_t));
-      units = tail;
+      std::memcpy(tail_, units_, left * sizeof(char16_t));
+      std::memset(tail_ + left, 0, (kUnits - left) * sizeof(char16_t));
+      units_ = tail_;
     }
+    for (std::size_t k = 0; k < 4; ++k) bytes_[k] = _mm_packus_epi16(Load(2 * k), Load(2 * k + 1));
+  }
+  UnitBlock(const UnitBlock&) = delete;
+  UnitBlock& operator=(const UnitBlock&) = delete;
+
+  // The units past ASCII.
+  std::uint64_t Wide() const {
+    std::uint64_t mask = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * k));
-      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * k + 8));
-      bytes_[k] = _mm_packus_epi16(low, high);
+      // A unit's bits from the eighth up, saturated into a byte.
+      const __m128i high = _mm_packus_epi16(_mm_srli_epi16(Load(2 * k), 7), _mm_srli_epi16(Load(2 * k + 1), 7));
+      const auto ascii = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())));
+      mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(~ascii)) << (16 * k);
     }
+    return mask;
   }
 
   // The units that are `c`, an ASCII character but NUL.
@@ -99,6 +107,9 @@ class UnitBlock {
         _mm_subs_epu8(_mm_sub_epi8(b, _mm_set1_epi8(low)), _mm_set1_epi8(static_cast<char>(high - low)));
     return _mm_cmpeq_epi8(above, _mm_setzero_si128());
   }
+  __m128i Load(std::size_t eighth) const {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units_ + 8 * eighth));
+  }
   template <typename Test>
   std::uint64_t Mask(Test test) const {
     std::uint64_t mask = 0;
@@ -107,6 +118,8 @@ class UnitBlock {
     return mask;
   }
 
+  const char16_t* units_;
+  char16_t tail_[kUnits];
   __m128i bytes_[4];
 };
 

@@ -66,6 +66,36 @@ TEST(TextAutomaton, RandomPatternsOverASmallAlphabet) {
   }
 }
 
+// A long text is passed over a block at a time up to where a pattern may
+// open: patterns of ASCII and past it, units past ASCII that fold into it,
+// matches at the blocks' and the text's ends.
+TEST(TextAutomaton, ALongTextIsSearchedAsTheSlowSearchDoes) {
+  std::u16string fold(IdentityFold(), 65536);
+  for (char16_t c = u'A'; c <= u'Z'; ++c) fold[c] = static_cast<char16_t>(c + 32);
+  fold[0x212A] = u'k';  // the Kelvin sign
+  const std::u16string folded = u"abk0:-. \u00e9\uff41", raw = u"abkABK0:-. \u00e9\uff41\u212a\u4e2d";
+  std::mt19937 random(11);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::u16string> patterns(1 + random() % 8);
+    for (std::u16string& pattern : patterns) {
+      pattern.resize((round % 4 == 0 ? 1 : 2) + random() % 4);
+      for (char16_t& c : pattern) c = folded[random() % folded.size()];
+    }
+    std::u16string text(256 + random() % 700, u' ');
+    for (char16_t& c : text) c = raw[random() % raw.size()];
+    std::u16string textFolded = text;
+    for (char16_t& c : textFolded) c = fold[c];
+    TextAutomaton automaton;
+    for (std::size_t p = 0; p < patterns.size(); ++p) automaton.Add(patterns[p], static_cast<std::uint32_t>(p));
+    automaton.Build();
+    std::vector<TextAutomaton::Match> found, expected = NaiveMatches(patterns, textFolded);
+    automaton.Find(text, fold.data(), found);
+    SortMatches(found);
+    SortMatches(expected);
+    ASSERT_EQ(Shown(found), Shown(expected)) << "round " << round;
+  }
+}
+
 TEST(TextAutomaton, TheFoldMapsTheTextNotThePatterns) {
   std::u16string fold(IdentityFold(), 65536);
   for (char16_t c = u'A'; c <= u'Z'; ++c) fold[c] = static_cast<char16_t>(c + 32);
