@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
-#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <unordered_map>
@@ -81,16 +80,11 @@ void FindSecrets(Redactor& redactor, RuleScratch&, std::u16string_view text, std
   // AccessToken. Only the fields' first letters, not after a digit nor
   // inside a word but as a capital, and their second letters, can open one.
   const auto openings = [&](const UnitBlock& block, std::size_t base) {
-    const auto either = [&](std::initializer_list<char> letters) {
-      std::uint64_t mask = 0;
-      for (const char c : letters) mask |= block.EqualIgnoringCase(c);
-      return mask;
-    };
     const char16_t before = Before(text, base);
     const std::uint64_t letter = block.Letters() << 1 | (IsLetter(before) ? 1 : 0);
     const std::uint64_t digit = block.Between('0', '9') << 1 | (IsDigit(before) ? 1 : 0);
-    return either({'k', 'p', 's', 't', 'a'}) & ~digit & (~letter | block.Between('A', 'Z')) &
-           either({'e', 'a', 's', 'o', 'u'}) >> 1;
+    return block.AnyOfIgnoringCase("kpsta") & ~digit & (~letter | block.Between('A', 'Z')) &
+           block.AnyOfIgnoringCase("easou") >> 1;
   };
   ForEachOpening(text, openings, [&](std::size_t at) {
     std::u16string_view field;
@@ -182,42 +176,50 @@ std::u16string_view SpelledLike(RuleScratch& scratch, std::u16string_view origin
   return scratch.Keep(spelled);
 }
 
-// A report's address is mostly written one way all through a text: its
-// pseudonym is spelled once for the first way it is met.
-std::u16string_view SpelledLearned(RuleScratch& scratch, std::uint32_t index, std::u16string_view original,
-                                   const std::array<std::uint8_t, 6>& mac) {
-  std::deque<RuleScratch::Spelled>& spelled = scratch.LearnedSpellings();
-  if (spelled.size() <= index) spelled.resize(index + 1);
-  RuleScratch::Spelled& first = spelled[index];
-  if (first.original.empty()) {
-    first.original = original;
-    SpellLike(original, mac, first.spelled);
-  }
-  return first.original == original ? std::u16string_view(first.spelled) : SpelledLike(scratch, original, mac);
+// An address is mostly written one way or two all through a text (as the
+// report writes it, as a log does): its pseudonym is spelled once for each
+// of the first few ways it is met.
+template <typename Made>
+std::u16string_view SpelledOnce(RuleScratch& scratch, RuleScratch::Ways& kept, std::u16string_view original,
+                                Made made) {
+  for (std::size_t k = 0; k < kept.count; ++k)
+    if (kept.ways[k].original == original) return kept.ways[k].spelled;
+  if (kept.count == kept.ways.size()) return SpelledLike(scratch, original, made());
+  RuleScratch::Spelled& way = kept.ways[kept.count++];
+  way.original = original;
+  SpellLike(original, made(), way.spelled);
+  return way.spelled;
 }
 
-// The same for an address the report did not name, for the first few met.
+// For the report's address at `index`.
+std::u16string_view SpelledLearned(RuleScratch& scratch, std::uint32_t index, std::u16string_view original,
+                                   const std::array<std::uint8_t, 6>& mac) {
+  std::deque<RuleScratch::Ways>& learned = scratch.LearnedSpellings();
+  if (learned.size() <= index) learned.resize(index + 1);
+  return SpelledOnce(scratch, learned[index], original, [&] { return mac; });
+}
+
+// For an address the report did not name, for the first few met.
 std::u16string_view SpelledOther(Redactor& redactor, RuleScratch& scratch, std::u16string_view original,
                                  const std::array<std::uint8_t, 6>& mac) {
   constexpr std::size_t kMostKept = 1 << 12;
+  const auto made = [&] { return redactor.MacPseudonym(mac); };
   std::uint64_t value = 0;
   for (const std::uint8_t byte : mac) value = value << 8 | byte;
-  std::unordered_map<std::uint64_t, RuleScratch::Spelled>& kept = scratch.OtherSpellings();
-  auto first = kept.find(value);
-  if (first == kept.end() && kept.size() < kMostKept) {
-    first = kept.emplace(value, RuleScratch::Spelled{std::u16string(original), {}}).first;
-    SpellLike(original, redactor.MacPseudonym(mac), first->second.spelled);
+  std::unordered_map<std::uint64_t, RuleScratch::Ways>& others = scratch.OtherSpellings();
+  auto kept = others.find(value);
+  if (kept == others.end()) {
+    if (others.size() == kMostKept) return SpelledLike(scratch, original, made());
+    kept = others.emplace(value, RuleScratch::Ways{}).first;
   }
-  if (first != kept.end() && first->second.original == original) return first->second.spelled;
-  return SpelledLike(scratch, original, redactor.MacPseudonym(mac));
+  return SpelledOnce(scratch, kept->second, original, made);
 }
 
+// What the one pass over the text found is in its lane's scratch.
 void FindLearned(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
-  std::vector<TextAutomaton::Match>& matches = scratch.Matches();
-  matches.clear();
+  const std::vector<TextAutomaton::Match>& matches = scratch.Matches();
   std::vector<RuleScratch::LearnedMac>& macs = scratch.LearnedMacs();
   macs.clear();
-  redactor.Learned().Find(text, redactor.FoldTable(), matches);
   for (const TextAutomaton::Match& match : matches) {
     const Redactor::Spelling& spelling = redactor.SpellingOf(match.id);
     if (spelling.target == Redactor::Spelling::Target::Mac) {
@@ -459,7 +461,7 @@ void FindIpv4(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
   // Only a run of one to three digits before a dot or a dash, as ParseQuad
   // reads the first number, can open an address.
   const auto openings = [&](const UnitBlock& block, std::size_t base) {
-    const std::uint64_t digit = block.Between('0', '9'), next = block.Equal('.') | block.Equal('-');
+    const std::uint64_t digit = block.Between('0', '9'), next = block.AnyOf(".-");
     const std::uint64_t starts = digit & ~(digit << 1 | (IsDigit(Before(text, base)) ? 1 : 0));
     return starts & (next >> 1 | (digit >> 1 & (next >> 2 | (digit >> 2 & next >> 3))));
   };
@@ -630,7 +632,7 @@ void FindIpv6(Redactor& redactor, RuleScratch& scratch, std::u16string_view text
   reversed.clear();
   literal.clear();
   const auto openings = [](const UnitBlock& block, std::size_t) {
-    return block.Equal(':') | (block.EqualIgnoringCase('p') & (block.Equal('6') | block.EqualIgnoringCase('v')) >> 1);
+    return block.Equal(':') | (block.EqualIgnoringCase('p') & block.AnyOf("6vV") >> 1);
   };
   std::size_t done = 0;  // where the last run around a colon ends
   ForEachOpening(text, openings, [&](std::size_t at) {
@@ -695,9 +697,14 @@ void SettleEmails(Redactor& redactor, RuleScratch& scratch, std::u16string_view 
 // the account's RID.
 void FindSids(Redactor& redactor, RuleScratch& scratch, std::u16string_view text, std::vector<Redaction>& out) {
   constexpr std::u16string_view kPrefix = u"S-1-5-21-";
-  const auto openings = [](const UnitBlock& block, std::size_t) { return block.Starts("-1-5-21-"); };
+  // Its "-1-5" marks where to look.
+  const auto openings = [](const UnitBlock& block, std::size_t) {
+    return block.Equal('-') & block.Equal('1') >> 1 & block.Equal('5') >> 3;
+  };
   ForEachOpening(text, openings, [&](std::size_t at) {
-    if (at == 0 || Lower(text[at - 1]) != u's' || IsWordChar(Before(text, at - 1))) return at + 1;
+    if (at == 0 || Lower(text[at - 1]) != u's' || IsWordChar(Before(text, at - 1)) ||
+        text.substr(at, kPrefix.size() - 1) != kPrefix.substr(1))
+      return at + 1;
     const std::size_t start = at - 1;
     std::size_t i = start + kPrefix.size(), numbers = 0, domainEnd = 0;
     while (numbers < 4 && IsDigit(At(text, i))) {

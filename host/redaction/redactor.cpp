@@ -127,6 +127,7 @@ const TextAutomaton& Redactor::Learned() {
     for (std::uint32_t i = 0; i < names_.size(); ++i) AddSpellings(i);
     for (std::uint32_t i = 0; i < learnedMacList_.size(); ++i) AddMacSpellings(i);
     automaton_->Build();
+    ++builds_;
     stale_ = false;
   }
   return *automaton_;
@@ -430,7 +431,7 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
                           std::u16string& out, const std::function<std::u16string_view()>& alongside,
                           bool searchedAhead) {
   const std::span<const RedactionRule> rules = RedactionRules();
-  Learned();
+  const TextAutomaton& learned = Learned();
   searchedAhead = searchedAhead && ahead_.data() == text.data() && ahead_.size() == text.size();
   ahead_ = {};
   // The lists (and the second lane's scratch) of this text, and the other
@@ -454,12 +455,38 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
   // so they search the caller's next text, when it said which, while this
   // one is merged.
   constexpr std::size_t kLongText = 1 << 16;
+  // The one pass over a text for the learned values, for the learned rule:
+  // a long text's last part is passed over by the second lane along with
+  // its rules. Read from far enough before that part, the pass is there
+  // where the whole text's would be, and it keeps the matches that end in
+  // the part, as they would be found.
+  const auto lastPart = [&](std::u16string_view in) { return in.size() - in.size() / 4; };
+  const auto findLast = [&](std::u16string_view in, std::vector<TextAutomaton::Match>& into) {
+    const std::size_t part = lastPart(in), from = part - std::min(part, learned.longest());
+    into.clear();
+    learned.Find(in.substr(from), FoldTable(), into);
+    std::erase_if(into, [&](const TextAutomaton::Match& m) { return m.end + from <= part; });
+    for (TextAutomaton::Match& m : into) m.start += from, m.end += from;
+  };
+  const auto findLearned = [&] {
+    std::vector<TextAutomaton::Match>& matches = scratch_[0].Matches();
+    matches.clear();
+    if (!searchedAhead || lastFound_[current_] != builds_) {
+      learned.Find(text, FoldTable(), matches);
+      return;
+    }
+    learned.Find(text.substr(0, lastPart(text)), FoldTable(), matches);
+    const std::vector<TextAutomaton::Match>& last = scratch_[1 + current_].Matches();
+    matches.insert(matches.end(), last.begin(), last.end());
+  };
   std::u16string_view next;
   bool nextSearched = false;
   const auto searchNext = [&] {
     if (next.size() < kLongText) return;
     scratch_[1 + other].Clear();
     searchLane(true, next, other);
+    findLast(next, scratch_[1 + other].Matches());
+    lastFound_[other] = builds_;
     nextSearched = true;
   };
   bool laneBusy = false;
@@ -471,6 +498,7 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
   std::vector<std::vector<Redaction>>& found = rulePlaces_[current_];
   try {
     if (text.size() < kLongText) {
+      findLearned();
       searchLane(false, text, current_);
       searchLane(true, text, current_);
       if (alongside) alongside();
@@ -482,6 +510,7 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
         searchNext();
       });
       laneBusy = true;
+      findLearned();
       searchLane(false, text, current_);
     } else {
       // The caller's work goes to the lane that is done first.
@@ -495,6 +524,7 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
         takeAlongside();
       });
       laneBusy = true;
+      findLearned();
       searchLane(false, text, current_);
       takeAlongside();
       finishLane();

@@ -226,6 +226,10 @@ class Redactor {
   std::array<std::vector<std::vector<Redaction>>, 2> rulePlaces_;
   std::size_t current_ = 0;
   std::u16string_view ahead_;
+  // Which build of the learned values' automaton found the matches of a
+  // text's last part that the second lane's scratch holds, by lists.
+  std::array<std::uint64_t, 2> lastFound_{};
+  std::uint64_t builds_ = 0;
   std::vector<std::uint32_t> sortOrder_;
   std::vector<Redaction> sorted_;
   std::vector<std::size_t> next_;     // by rule: the first of its places not settled yet

@@ -31,15 +31,18 @@ class RuleScratch {
     std::uint32_t index;  // among the learned MAC addresses
   };
   std::vector<LearnedMac>& LearnedMacs() { return learnedMacs_; }
-  // By learned MAC address: the first spelling it was found in and its
-  // pseudonym in that spelling, kept as long as the redactor (in a deque,
-  // so that neither moves when more come).
+  // The first few spellings an address was found in and its pseudonym in
+  // each, kept as long as the redactor (none moves when more come): by
+  // learned MAC address, and by the 48 bits of one the report did not name.
   struct Spelled {
     std::u16string original, spelled;
   };
-  std::deque<Spelled>& LearnedSpellings() { return learnedSpellings_; }
-  // The same by the 48 bits of an address the report did not name.
-  std::unordered_map<std::uint64_t, Spelled>& OtherSpellings() { return otherSpellings_; }
+  struct Ways {
+    std::array<Spelled, 4> ways;
+    std::size_t count = 0;
+  };
+  std::deque<Ways>& LearnedSpellings() { return learnedSpellings_; }
+  std::unordered_map<std::uint64_t, Ways>& OtherSpellings() { return otherSpellings_; }
   // Places a rule marks in a first pass to look at in a second.
   std::vector<std::size_t>& Marks(std::size_t list) { return marks_[list]; }
 
@@ -51,8 +54,8 @@ class RuleScratch {
   std::u16string text_;
   std::vector<TextAutomaton::Match> matches_;
   std::vector<LearnedMac> learnedMacs_;
-  std::deque<Spelled> learnedSpellings_;
-  std::unordered_map<std::uint64_t, Spelled> otherSpellings_;
+  std::deque<Ways> learnedSpellings_;
+  std::unordered_map<std::uint64_t, Ways> otherSpellings_;
   std::array<std::vector<std::size_t>, 2> marks_;
 };
 

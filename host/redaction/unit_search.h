@@ -89,11 +89,13 @@ class UnitBlock {
   std::uint64_t EqualIgnoringCase(char lower) const {
     return Mask([&](__m128i b) { return _mm_cmpeq_epi8(_mm_or_si128(b, _mm_set1_epi8(0x20)), _mm_set1_epi8(lower)); });
   }
-  // Where `ascii`, of at most 16 characters but NUL, starts.
-  std::uint64_t Starts(std::string_view ascii) const {
-    std::uint64_t mask = ~std::uint64_t{0};
-    for (std::size_t i = 0; i < ascii.size(); ++i) mask &= Equal(ascii[i]) >> i;
-    return mask;
+  // The units that are any of `chars`, ASCII characters but NUL.
+  std::uint64_t AnyOf(std::string_view chars) const {
+    return Mask([&](__m128i b) { return AnyIn(b, chars); });
+  }
+  // The same for ASCII letters, given small, in either case.
+  std::uint64_t AnyOfIgnoringCase(std::string_view lower) const {
+    return Mask([&](__m128i b) { return AnyIn(_mm_or_si128(b, _mm_set1_epi8(0x20)), lower); });
   }
   // The ASCII letters.
   std::uint64_t Letters() const {
@@ -106,6 +108,11 @@ class UnitBlock {
     const __m128i above =
         _mm_subs_epu8(_mm_sub_epi8(b, _mm_set1_epi8(low)), _mm_set1_epi8(static_cast<char>(high - low)));
     return _mm_cmpeq_epi8(above, _mm_setzero_si128());
+  }
+  static __m128i AnyIn(__m128i b, std::string_view chars) {
+    __m128i any = _mm_setzero_si128();
+    for (const char c : chars) any = _mm_or_si128(any, _mm_cmpeq_epi8(b, _mm_set1_epi8(c)));
+    return any;
   }
   __m128i Load(std::size_t eighth) const {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units_ + 8 * eighth));
