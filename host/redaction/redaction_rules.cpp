@@ -75,7 +75,7 @@ bool IsSecretName(std::u16string_view name) {
   return false;
 }
 
-void FindSecrets(Redactor& redactor, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
+void FindSecrets(Redactor&, RuleScratch&, std::u16string_view text, std::vector<Redaction>& out) {
   // A field of its own, or the last word of a longer name: wpa_psk,
   // AccessToken. Only the fields' first letters, not after a digit nor
   // inside a word but as a capital, and their second letters, can open one.
@@ -121,7 +121,6 @@ void FindSecrets(Redactor& redactor, RuleScratch&, std::u16string_view text, std
     }
     if (end == start) return at + 1;
     out.push_back({start, end, u"[redacted]", RedactedKind::Secret, {}});
-    redactor.CountSecret();
     return end + 1;
   });
 }

@@ -601,6 +601,10 @@ void Redactor::Merge(std::u16string_view text, std::size_t begin, std::size_t li
     }
     at = won->end;
     ++counts_[static_cast<std::size_t>(won->kind)].places;
+    // A secret is a value of its own wherever it is replaced; counted here,
+    // not where it is found, since a part's context and overlap are searched
+    // too and replaced by the part before or after.
+    if (won->kind == RedactedKind::Secret) Count(RedactedKind::Secret);
   }
   if (at < limit) {
     out.append(text.substr(at, limit - at));

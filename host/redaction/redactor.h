@@ -156,7 +156,6 @@ class Redactor {
   void AddName(std::u16string_view name, RedactedKind kind);
 
   std::u16string Ipv4Dotted(std::uint32_t address) const;
-  void CountSecret() { Count(RedactedKind::Secret); }
   const char16_t* FoldTable() const { return tables_->fold.data(); }
   bool IsWord(char16_t unit) const { return tables_->word[unit]; }
 

@@ -310,6 +310,19 @@ TEST(Redactor, APartEndsAfterTheValueItCuts) {
   EXPECT_EQ(redactor.RedactPart(text, 25, text.size(), consumed), u" tail");
 }
 
+// Each part searches its context and overlap too: a secret there is counted
+// by the part that replaces it, once.
+TEST(Redactor, ASecretIsCountedWhereItIsReplaced) {
+  Redactor redactor = Learned(ConstantHash);
+  const std::u16string text = u"a password=one b password=two c";
+  std::size_t consumed = 0;
+  EXPECT_EQ(redactor.RedactPart(text, 0, 16, consumed), u"a password=[redacted] b");
+  EXPECT_EQ(redactor.RedactPart(text, consumed, text.size(), consumed), u" password=[redacted] c");
+  const RedactedCount& secrets = redactor.counts()[static_cast<std::size_t>(RedactedKind::Secret)];
+  EXPECT_EQ(secrets.values, 2u);
+  EXPECT_EQ(secrets.places, 2u);
+}
+
 // The second lane searches the caller's next text while this one is merged:
 // each text comes out as it would alone, with the same pseudonyms numbered
 // in the same order (a user learned from one text's profile path replaced in
