@@ -174,6 +174,7 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text, Markup
       std::optional<std::u16string> typed;
       if (!element.empty() && IsSecretField(element) && !Blank(content)) {
         out += cdata ? AsCdata(kRedacted) : std::u16string(kRedacted);
+        redactor.CountSecret();
       } else if (kind == MarkupKind::Report && Redactor::IsTypedElement(element) &&
                  (typed = redactor.TypedName(element, JoinedContent(content)))) {
         out += cdata ? AsCdata(*typed) : *typed;
@@ -204,6 +205,7 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text, Markup
         const std::u16string_view value = text.substr(i + 1, stop - i - 1);
         if (IsSecretField(AttributeBefore(text, i)) && !value.empty()) {
           out += kRedacted;
+          redactor.CountSecret();
         } else {
           out += redact(value);
         }

@@ -156,6 +156,12 @@ class Redactor {
   void AddName(std::u16string_view name, RedactedKind kind);
 
   std::u16string Ipv4Dotted(std::uint32_t address) const;
+  // A secret that markup replaces whole, outside the rules: a value and a
+  // place of its own, as each secret the rules replace is.
+  void CountSecret() {
+    Count(RedactedKind::Secret);
+    ++counts_[static_cast<std::size_t>(RedactedKind::Secret)].places;
+  }
   const char16_t* FoldTable() const { return tables_->fold.data(); }
   bool IsWord(char16_t unit) const { return tables_->word[unit]; }
 

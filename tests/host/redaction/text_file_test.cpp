@@ -223,6 +223,10 @@ TEST_F(TextFile, MarkupKeepsItsNamesAndRedactsItsValues) {
   EXPECT_EQ(Out(),
             "<!-- network-1 --><?note network-1?><WLANProfile><keyMaterial>[redacted]</keyMaterial>"
             "<a password=\"[redacted]\" b='network-1'/></WLANProfile>");
+  // Each counted in the summary, as a secret the rules find is.
+  const RedactedCount& secrets = redactor.counts()[static_cast<std::size_t>(RedactedKind::Secret)];
+  EXPECT_EQ(secrets.values, 2u);
+  EXPECT_EQ(secrets.places, 2u);
 }
 
 }  // namespace
