@@ -303,8 +303,8 @@ bool Encode(Encoding encoding, std::u16string_view text, const AnsiCodec& ansi, 
 // still sees them one by one and in order.
 class DecodedPieces {
  public:
-  DecodedPieces(const fs::path& path, std::size_t skip, Encoding encoding, const AnsiCodec& ansi, Utf8Census* census)
-      : pieces_(path, skip, encoding == Encoding::Utf16Le), encoding_(encoding), ansi_(ansi), census_(census) {}
+  DecodedPieces(const fs::path& path, std::size_t skip, Encoding encoding, const AnsiCodec& ansi)
+      : pieces_(path, skip, encoding == Encoding::Utf16Le), encoding_(encoding), ansi_(ansi) {}
 
   // The next piece's text into `text` (whose buffer goes to the piece after),
   // `size` its bytes, `readable` whether they were text in the encoding.
@@ -324,7 +324,7 @@ class DecodedPieces {
     ahead_.present = pieces_.Next(bytes, ahead_.cut);
     if (ahead_.present) {
       ahead_.size = bytes.size();
-      ahead_.readable = Decode(encoding_, bytes, ansi_, census_, ahead_.text) && Readable(ahead_.text);
+      ahead_.readable = Decode(encoding_, bytes, ansi_, nullptr, ahead_.text) && Readable(ahead_.text);
     }
     ready_ = true;
   }
@@ -346,7 +346,6 @@ class DecodedPieces {
   Pieces pieces_;
   Encoding encoding_;
   const AnsiCodec& ansi_;
-  Utf8Census* census_;
   Piece ahead_;
   bool ready_ = false;
 };
@@ -452,7 +451,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
     writeBehind();
     return write(redacted) && behindWritten;
   };
-  DecodedPieces pieces(source, examined.mark.size(), examined.encoding, ansi, nullptr);
+  DecodedPieces pieces(source, examined.mark.size(), examined.encoding, ansi);
   // Plain text through the buffers the pieces share, the piece before
   // written and the next one read meanwhile. When this piece is redacted
   // whole, the next one is all the next call redacts, and the rules search
