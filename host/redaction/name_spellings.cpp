@@ -248,6 +248,9 @@ std::vector<std::u16string> NameSpellings(std::u16string_view name, const Unicod
   std::vector<std::u16string> forms;
   for (const std::u16string& base : bases) {
     AddOnce(forms, base);
+    // Both forms of ASCII are itself, and most names are ASCII: the system
+    // is not asked.
+    if (std::all_of(base.begin(), base.end(), [](char16_t c) { return c < 0x80; })) continue;
     for (const NormalForm form : {NormalForm::Composed, NormalForm::Decomposed}) {
       if (std::optional<std::u16string> normal = unicode.Normalize(base, form)) AddOnce(forms, std::move(*normal));
     }
