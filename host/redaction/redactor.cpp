@@ -454,7 +454,7 @@ void Redactor::RedactPart(std::u16string_view text, std::size_t begin, std::size
   // change nothing that settling and merging a text read or change either,
   // so they search the caller's next text, when it said which, while this
   // one is merged.
-  constexpr std::size_t kLongText = 1 << 16;
+  //
   // The one pass over a text for the learned values, for the learned rule:
   // a long text's last part is passed over by the second lane along with
   // its rules. Read from far enough before that part, the pass is there

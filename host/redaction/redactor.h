@@ -131,6 +131,8 @@ class Redactor {
   // The longest text one replacement may cover: pieces of a long line
   // overlap by this much.
   std::size_t LongestValue();
+  // A text at least this long is searched by two lanes of rules at once.
+  static constexpr std::size_t kLongText = 1 << 16;
 
   const std::array<RedactedCount, kRedactedKinds>& counts() const { return counts_; }
 

@@ -425,6 +425,12 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
 
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out << examined.mark;
+  // A piece that no longer reads as text, or no longer encodes as it did:
+  // the file changed since it was examined, and nothing of it is kept.
+  const auto changed = [&] {
+    Discard(out, target);
+    return TextFileResult{TextFileOutcome::NotText, "changed while it was read"};
+  };
   std::string written;
   std::u16string text, redacted;
   std::size_t size = 0;
@@ -478,10 +484,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
   while (out && pieces.Next(text, size, cut, readable)) {
     searchedAhead = std::exchange(told, false);
     if (advanced) advanced(size);
-    if (!readable) {
-      Discard(out, target);
-      return {TextFileOutcome::NotText, "changed while it was read"};
-    }
+    if (!readable) return changed();
     if (first) registry = form == TextForm::Plain && IsRegistryExport(text);
     first = false;
     if (pending.empty()) {
@@ -524,10 +527,7 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
         context = consumed - keep;
       }
     }
-    if (!written) {
-      Discard(out, target);
-      return {TextFileOutcome::NotText, "changed while it was read"};
-    }
+    if (!written) return changed();
   }
   if (out && !pending.empty()) {
     std::size_t consumed = 0;
@@ -536,16 +536,10 @@ TextFileResult RedactTextFile(const fs::path& source, const fs::path& target, Re
         : form == TextForm::Markup
             ? emit(RedactMarkup(redactor, std::u16string_view(pending).substr(context), MarkupKind::Collected))
             : redactPart(pending.size(), consumed, false);
-    if (!written) {
-      Discard(out, target);
-      return {TextFileOutcome::NotText, "changed while it was read"};
-    }
+    if (!written) return changed();
   }
   writeBehind();
-  if (!behindWritten) {
-    Discard(out, target);
-    return {TextFileOutcome::NotText, "changed while it was read"};
-  }
+  if (!behindWritten) return changed();
   if (!out.flush() || !pieces.ok()) {
     Discard(out, target);
     return {TextFileOutcome::Failed, "cannot be written"};

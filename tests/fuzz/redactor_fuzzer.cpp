@@ -23,9 +23,6 @@ namespace {
 
 using ulhost::RedactedKind;
 
-// A text at least this long is searched by two lanes of rules at once.
-constexpr std::size_t kTwoLanes = 1 << 16;
-
 // What the pieces are made of: words, numbers, separators, markup
 // characters, a letter past Latin-1 and one past the BMP; no "]" (the CDATA
 // of the markup case holds the pieces as they are).
@@ -166,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // comes out as the text did alone, since each copy ends a line.
   if (wide && !whole.empty()) {
     std::u16string copies, expected;
-    while (copies.size() < kTwoLanes) copies += whole, expected += redacted;
+    while (copies.size() < ulhost::Redactor::kLongText) copies += whole, expected += redacted;
     ulhost::Redactor lanes = redactor();
     if (lanes.Redact(copies) != expected) __builtin_trap();
   }
