@@ -135,6 +135,28 @@ TEST_F(TextFile, AFileOfManyPiecesComesOutWhole) {
   EXPECT_EQ(Out(), out);
 }
 
+// A file that is no longer text when it is redacted (it changed after it
+// was examined) leaves nothing behind, whether the first piece or one read
+// ahead while the pieces before it were redacted is the one that changed.
+TEST_F(TextFile, AFileChangedSinceItWasExaminedLeavesNothing) {
+  std::string lines;
+  for (int i = 0; i < 120000; ++i) lines += "line " + std::to_string(i) + " ZelqoCorp\n";
+  for (const std::size_t at : {std::size_t{10}, lines.size() - 10}) {
+    SCOPED_TRACE(at);
+    std::ofstream(folder / "in", std::ios::binary) << lines;
+    const ExaminedFile examined = LearnFromTextFile(folder / "in", redactor, latin1);
+    ASSERT_EQ(examined.outcome, TextFileOutcome::Redacted);
+    std::string changed = lines;
+    changed[at] = '\0';
+    std::ofstream(folder / "in", std::ios::binary) << changed;
+    const TextFileResult result =
+        RedactTextFile(folder / "in", folder / "out", redactor, latin1, TextForm::Plain, &examined);
+    EXPECT_EQ(result.outcome, TextFileOutcome::NotText);
+    EXPECT_EQ(result.detail, "changed while it was read");
+    EXPECT_FALSE(fs::exists(folder / "out"));
+  }
+}
+
 // A line far longer than a piece: every cut falls inside a name, which the
 // overlap of the pieces still sees whole.
 TEST_F(TextFile, ALineLongerThanAPieceLosesNoValueAtItsCuts) {
