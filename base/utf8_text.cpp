@@ -1,6 +1,7 @@
 #include "base/utf8_text.h"
 
 #include <cstdint>
+#include <type_traits>
 
 #include "base/code_points.h"
 
@@ -32,6 +33,21 @@ std::optional<char32_t> NextUtf8Point(std::string_view bytes, std::size_t& at) {
   return code;
 }
 
+// Where the run of ASCII from `at` ends: most text is ASCII, and a run of it
+// is the same units in either form, copied without decoding.
+template <typename Unit>
+std::size_t AsciiEnd(std::basic_string_view<Unit> text, std::size_t at) {
+  while (at < text.size() && static_cast<std::make_unsigned_t<Unit>>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+template <typename To, typename From>
+void AppendAscii(std::basic_string<To>& out, std::basic_string_view<From> run) {
+  const std::size_t old = out.size();
+  out.resize(old + run.size());
+  for (std::size_t k = 0; k < run.size(); ++k) out[old + k] = static_cast<To>(run[k]);
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t point) {
@@ -42,7 +58,14 @@ void AppendUtf8(std::string& out, char32_t point) {
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) AppendUtf8(out, NextCodePoint(text, at));
+  for (std::size_t at = 0; at < text.size();) {
+    if (const std::size_t end = AsciiEnd(text, at); end != at) {
+      AppendAscii(out, text.substr(at, end - at));
+      at = end;
+      continue;
+    }
+    AppendUtf8(out, NextCodePoint(text, at));
+  }
   return out;
 }
 
@@ -50,6 +73,11 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
+    if (const std::size_t end = AsciiEnd(bytes, at); end != at) {
+      AppendAscii(out, bytes.substr(at, end - at));
+      at = end;
+      continue;
+    }
     const auto point = NextUtf8Point(bytes, at);
     if (!point) return std::nullopt;
     AppendUtf16(out, *point);
@@ -60,8 +88,14 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes) {
 std::u16string Utf8ToUtf16(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();)
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (const std::size_t end = AsciiEnd(bytes, at); end != at) {
+      AppendAscii(out, bytes.substr(at, end - at));
+      at = end;
+      continue;
+    }
     AppendUtf16(out, NextUtf8Point(bytes, at).value_or(kReplacementCharacter));
+  }
   return out;
 }
 

@@ -18,6 +18,11 @@ TEST(Utf8TextTest, CodePointsAndSurrogates) {
       {u"\U0001F600", "\xf0\x9f\x98\x80"},
       {std::u16string(1, char16_t(0xD800)) + u"x", "\xef\xbf\xbdx"},
       {u"x" + std::u16string(1, char16_t(0xDC00)), "x\xef\xbf\xbd"},
+      // Runs of ASCII between the rest, each kept in its place.
+      {u"ab\u00e9cd\U0001F600ef",
+       "ab\xc3\xa9"
+       "cd\xf0\x9f\x98\x80"
+       "ef"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf16ToUtf8(c.text), c.utf8);
 }
