@@ -15,15 +15,19 @@ namespace {
 constexpr std::size_t kRandomKeyBytes = 32;
 constexpr std::size_t kShortestKeyFile = 16;
 
-struct HashTraits {
-  using Handle = BCRYPT_HASH_HANDLE;
-  static Handle Invalid() { return nullptr; }
-  static void Close(Handle hash) { BCryptDestroyHash(hash); }
+// A hash object's memory holds what the key makes of the hash: wiped when
+// it goes, after the object (declared first, it outlives the handle).
+struct WipedObject {
+  std::vector<UCHAR> bytes;
+  ~WipedObject() {
+    if (!bytes.empty()) SecureZeroMemory(bytes.data(), bytes.size());
+  }
 };
 
 }  // namespace
 
 void CngAlgorithmTraits::Close(Handle algorithm) { BCryptCloseAlgorithmProvider(algorithm, 0); }
+void CngHashTraits::Close(Handle hash) { BCryptDestroyHash(hash); }
 
 CngHmac::CngHmac(std::vector<std::uint8_t> key) : key_(std::move(key)) {
   BCRYPT_ALG_HANDLE algorithm = nullptr;
@@ -33,9 +37,26 @@ CngHmac::CngHmac(std::vector<std::uint8_t> key) : key_(std::move(key)) {
     throw Failure("the system's CNG offers no HMAC-SHA-256 for the redaction");
   }
   algorithm_.reset(algorithm);
+  DWORD length = 0;
+  ULONG got = 0;
+  bool made = BCRYPT_SUCCESS(BCryptGetProperty(algorithm, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&length),
+                                               sizeof length, &got, 0));
+  BCRYPT_HASH_HANDLE keyed = nullptr;
+  if (made) {
+    keyedObject_.resize(length);
+    made = BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &keyed, keyedObject_.data(), length, key_.data(),
+                                           static_cast<ULONG>(key_.size()), 0));
+  }
+  if (!made) {
+    SecureZeroMemory(key_.data(), key_.size());
+    throw Failure("the system's CNG cannot hash for the redaction");
+  }
+  keyed_.reset(keyed);
 }
 
 CngHmac::~CngHmac() {
+  keyed_.reset();
+  if (!keyedObject_.empty()) SecureZeroMemory(keyedObject_.data(), keyedObject_.size());
   if (!key_.empty()) SecureZeroMemory(key_.data(), key_.size());
 }
 
@@ -69,21 +90,13 @@ CngHmac CngHmac::WithKeyFile(const std::filesystem::path& file) {
 
 std::array<std::uint8_t, 32> CngHmac::operator()(std::string_view message) const {
   std::array<std::uint8_t, 32> digest{};
-  // The hash object's memory is the caller's: Windows Vista does not
-  // allocate it.
-  DWORD objectLength = 0;
-  ULONG got = 0;
-  if (!BCRYPT_SUCCESS(BCryptGetProperty(algorithm_.get(), BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectLength),
-                                        sizeof objectLength, &got, 0))) {
-    throw Failure("the system's CNG cannot hash for the redaction");
-  }
-  std::vector<UCHAR> object(objectLength);
+  WipedObject object{std::vector<UCHAR>(keyedObject_.size())};
   BCRYPT_HASH_HANDLE raw = nullptr;
-  if (!BCRYPT_SUCCESS(BCryptCreateHash(algorithm_.get(), &raw, object.data(), objectLength,
-                                       const_cast<PUCHAR>(key_.data()), static_cast<ULONG>(key_.size()), 0))) {
+  if (!BCRYPT_SUCCESS(BCryptDuplicateHash(keyed_.get(), &raw, object.bytes.data(),
+                                          static_cast<ULONG>(object.bytes.size()), 0))) {
     throw Failure("the system's CNG cannot hash for the redaction");
   }
-  const wifi::UniqueHandle<HashTraits> hash(raw);
+  const wifi::UniqueHandle<CngHashTraits> hash(raw);
   if (!BCRYPT_SUCCESS(BCryptHashData(raw, reinterpret_cast<PUCHAR>(const_cast<char*>(message.data())),
                                      static_cast<ULONG>(message.size()), 0)) ||
       !BCRYPT_SUCCESS(BCryptFinishHash(raw, digest.data(), static_cast<ULONG>(digest.size()), 0))) {

@@ -21,6 +21,13 @@ struct CngAlgorithmTraits {
   static void Close(Handle algorithm);
 };
 
+// A CNG hash object, BCRYPT_HASH_HANDLE.
+struct CngHashTraits {
+  using Handle = void*;
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle hash);
+};
+
 class CngHmac {
  public:
   // Throws a failure HostError when CNG cannot give one.
@@ -40,6 +47,11 @@ class CngHmac {
 
   wifi::UniqueHandle<CngAlgorithmTraits> algorithm_;  // HMAC-SHA-256
   std::vector<std::uint8_t> key_;
+  // The key's hash object, made once and copied for each message: the key
+  // is not hashed into a new one every time. Its memory is ours, as Windows
+  // Vista wants it; the handle goes before the memory.
+  std::vector<std::uint8_t> keyedObject_;
+  wifi::UniqueHandle<CngHashTraits> keyed_;
 };
 
 }  // namespace ulhost

@@ -662,7 +662,8 @@ TEST_F(UlhostE2E, ALongProfileFolderStillTeachesItsName) {
 }
 
 // A fleet's key gives a MAC address the same pseudonym in every bundle; a
-// bundle's own random key another.
+// bundle's own random key another. The pseudonym's device part is the
+// HMAC-SHA-256 of the address under the key, as any other tool computes it.
 TEST_F(UlhostE2E, AKeyFileMakesBundlesCorrelate) {
   work.WriteFile(L"fleet.key", "the fleet's own secret key, 40 bytes long");
   const auto mac = [&](std::vector<std::wstring> extra) {
@@ -676,6 +677,8 @@ TEST_F(UlhostE2E, AKeyFileMakesBundlesCorrelate) {
   };
   const std::string keyed = mac({L"--redact-key", In(L"fleet.key")});
   ASSERT_EQ(keyed.size(), 17u);
+  // The first bytes of HMAC-SHA-256("mac:001B21A0053C") under the file's 41 bytes.
+  EXPECT_EQ(keyed, "00:1B:21:2F:10:CF");
   EXPECT_EQ(mac({L"--redact-key", In(L"fleet.key")}), keyed);
   EXPECT_NE(mac({}), keyed);
   EXPECT_NE(ReadFileBytes(In(L"out\\summary.txt")).find("pseudonym key: random, for this bundle only"),
