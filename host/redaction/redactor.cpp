@@ -84,15 +84,16 @@ Redactor::Redactor(KeyedHash hash, const UnicodeText& unicode, const RedactionEn
   for (const std::u16string& owner : environment.owners) AddName(owner, RedactedKind::Owner);
 }
 
-std::u16string Redactor::Folded(std::u16string_view text) const {
-  std::u16string out(text);
-  for (char16_t& unit : out) unit = tables_->fold[unit];
-  return out;
+const std::u16string& Redactor::NameKey(RedactedKind kind, std::u16string_view name) {
+  nameKey_.resize(name.size() + 1);
+  nameKey_[0] = static_cast<char16_t>(kind);
+  for (std::size_t i = 0; i < name.size(); ++i) nameKey_[i + 1] = tables_->fold[name[i]];
+  return nameKey_;
 }
 
 void Redactor::AddName(std::u16string_view name, RedactedKind kind) {
   if (name.empty() || name == u"Incorrectly Formatted XML String") return;
-  if (!knownNames_.emplace(kind, Folded(name)).second) return;
+  if (!knownNames_.emplace(NameKey(kind, name)).second) return;
   names_.push_back({std::u16string(name), kind});
   stale_ = true;
 }
@@ -207,13 +208,15 @@ std::array<std::uint8_t, 6> Redactor::MacPseudonym(const std::array<std::uint8_t
   if (const auto found = macs_.find(value); found != macs_.end()) return found->second;
   char hex[13];
   std::snprintf(hex, sizeof hex, "%012llX", static_cast<unsigned long long>(value));
+  char message[32];
   // The maker's prefix stays, which support needs; the device's part is the
   // keyed hash's, hashed again while another address has it already, and
   // past a few rounds the next free one.
   std::array<std::uint8_t, 6> made = mac;
   for (unsigned round = 0; round < 4; ++round) {
-    const std::string message = std::string("mac:") + hex + (round == 0 ? "" : ":" + std::to_string(round));
-    const std::array<std::uint8_t, 32> digest = hash_(message);
+    const int length = round == 0 ? std::snprintf(message, sizeof message, "mac:%s", hex)
+                                  : std::snprintf(message, sizeof message, "mac:%s:%u", hex, round);
+    const std::array<std::uint8_t, 32> digest = hash_(std::string_view(message, static_cast<std::size_t>(length)));
     std::copy(digest.begin(), digest.begin() + 3, made.begin() + 3);
     if (!madeMacs_.contains(made) && made != mac) break;
   }
@@ -311,8 +314,7 @@ const std::array<std::uint8_t, 6>& Redactor::LearnedMacPseudonym(std::uint32_t i
 }
 
 const std::u16string& Redactor::NamePseudonym(RedactedKind kind, std::u16string_view original) {
-  nameKey_.assign(1, static_cast<char16_t>(kind));
-  for (const char16_t unit : original) nameKey_ += tables_->fold[unit];
+  NameKey(kind, original);
   if (const auto found = namePseudonyms_.find(std::u16string_view(nameKey_)); found != namePseudonyms_.end())
     return found->second;
   const std::size_t number = ++nameCounters_[static_cast<std::size_t>(kind)];
@@ -368,7 +370,7 @@ std::optional<std::u16string> Redactor::TypedName(std::u16string_view element, s
   const std::optional<RedactedKind> typed = TypedKind(element);
   if (!typed) return std::nullopt;
   const RedactedKind kind = *typed;
-  if (!knownNames_.contains({kind, Folded(content)})) return std::nullopt;
+  if (!knownNames_.contains(std::u16string_view(NameKey(kind, content)))) return std::nullopt;
   ++counts_[static_cast<std::size_t>(kind)].places;
   return NamePseudonym(kind, content);
 }

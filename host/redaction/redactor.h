@@ -183,7 +183,9 @@ class Redactor {
 
  private:
   void Count(RedactedKind kind) { ++counts_[static_cast<std::size_t>(kind)].values; }
-  std::u16string Folded(std::u16string_view text) const;
+  // A name's kind as its first unit and the name folded, in `nameKey_`: the
+  // key of `knownNames_` and `namePseudonyms_`.
+  const std::u16string& NameKey(RedactedKind kind, std::u16string_view name);
   void AddSpellings(std::uint32_t nameIndex);
   void AddMacSpellings(std::uint32_t macIndex);
   void Add(std::u16string spelling, Spelling target);
@@ -208,9 +210,8 @@ class Redactor {
   std::uint32_t ipv4Next_ = 0;                                     // offset of the next free block in it
   std::map<std::array<std::uint8_t, 16>, std::array<std::uint8_t, 16>> ipv6_;
   std::map<std::array<std::uint8_t, 8>, std::uint32_t> ipv6Prefixes_;
-  std::map<std::array<std::uint8_t, 8>, std::uint64_t> ipv6Hosts_;  // per pseudonym /64: interfaces given
-  // By the kind (as the first unit) and the folded original.
-  std::map<std::u16string, std::u16string, std::less<>> namePseudonyms_;
+  std::map<std::array<std::uint8_t, 8>, std::uint64_t> ipv6Hosts_;        // per pseudonym /64: interfaces given
+  std::map<std::u16string, std::u16string, std::less<>> namePseudonyms_;  // by NameKey
   std::u16string nameKey_;
   std::array<std::size_t, kRedactedKinds> nameCounters_{};
   std::map<std::u16string, std::uint32_t> sidDomains_;
@@ -218,7 +219,7 @@ class Redactor {
   std::deque<LearnedName> names_;  // a deque: the rules hold views of the names while a file teaches more
   std::vector<const std::u16string*> learnedPseudonyms_;                    // by index into names_, once made
   std::vector<std::optional<std::array<std::uint8_t, 6>>> learnedMacMade_;  // by index into learnedMacList_
-  std::set<std::pair<RedactedKind, std::u16string>> knownNames_;            // folded
+  std::set<std::u16string, std::less<>> knownNames_;                        // by NameKey
   std::vector<Spelling> spellings_;
   std::unique_ptr<TextAutomaton> automaton_;
   bool stale_ = true;
