@@ -67,19 +67,19 @@ std::u16string Unescaped(std::u16string_view text) {
 }
 
 // CDATA cannot hold "]]>": such a text is split over two sections.
-std::u16string AsCdata(std::u16string_view text) {
-  std::u16string out(kCdataStart);
+void AppendCdata(std::u16string& out, std::u16string_view text) {
+  out += kCdataStart;
   for (std::size_t at = 0;;) {
     const std::size_t end = text.find(kCdataEnd, at);
     if (end == std::u16string_view::npos) {
-      out.append(text.substr(at));
+      out += text.substr(at);
       break;
     }
-    out.append(text.substr(at, end + 2 - at));
+    out += text.substr(at, end + 2 - at);
     out += u"]]><![CDATA[";
     at = end + 2;
   }
-  return out + std::u16string(kCdataEnd);
+  out += kCdataEnd;
 }
 
 // The run of character data and CDATA sections from `at` to the next tag.
@@ -171,16 +171,24 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text, Markup
       bool cdata = false;
       const std::size_t end = ContentEnd(text, at, cdata);
       const std::u16string_view content = text.substr(at, end - at);
-      std::optional<std::u16string> typed;
+      // Written as the original was: in CDATA, or as character data.
+      const auto put = [&](std::u16string_view written) {
+        if (cdata) {
+          AppendCdata(out, written);
+        } else {
+          out += written;
+        }
+      };
+      const std::u16string* typed = nullptr;
       if (!element.empty() && IsSecretField(element) && !Blank(content)) {
-        out += cdata ? AsCdata(kRedacted) : std::u16string(kRedacted);
+        put(kRedacted);
         redactor.CountSecret();
       } else if (kind == MarkupKind::Report && Redactor::IsTypedElement(element) &&
-                 (typed = redactor.TypedName(element, JoinedContent(content)))) {
-        out += cdata ? AsCdata(*typed) : *typed;
+                 (typed = redactor.TypedName(element, JoinedContent(content))) != nullptr) {
+        put(*typed);
       } else if (cdata) {
         // Joined first, so that a value split over two sections is seen whole.
-        out += AsCdata(redact(JoinedContent(content)));
+        AppendCdata(out, redact(JoinedContent(content)));
       } else {
         out += redact(content);
       }

@@ -366,13 +366,13 @@ std::optional<RedactedKind> TypedKind(std::u16string_view element) {
 
 bool Redactor::IsTypedElement(std::u16string_view element) { return TypedKind(element).has_value(); }
 
-std::optional<std::u16string> Redactor::TypedName(std::u16string_view element, std::u16string_view content) {
+const std::u16string* Redactor::TypedName(std::u16string_view element, std::u16string_view content) {
   const std::optional<RedactedKind> typed = TypedKind(element);
-  if (!typed) return std::nullopt;
+  if (!typed) return nullptr;
   const RedactedKind kind = *typed;
-  if (!knownNames_.contains(std::u16string_view(NameKey(kind, content)))) return std::nullopt;
+  if (!knownNames_.contains(std::u16string_view(NameKey(kind, content)))) return nullptr;
   ++counts_[static_cast<std::size_t>(kind)].places;
-  return NamePseudonym(kind, content);
+  return &NamePseudonym(kind, content);
 }
 
 std::u16string Redactor::RedactBytes(std::u16string_view bytes) {

@@ -124,8 +124,10 @@ class Redactor {
                   std::u16string& out, const std::function<std::u16string_view()>& alongside = {},
                   bool searchedAhead = false);
   // A typed element of the report whose whole content is a learned name:
-  // the name's pseudonym, even for a name too weak to look for elsewhere.
-  std::optional<std::u16string> TypedName(std::u16string_view element, std::u16string_view content);
+  // the name's pseudonym, even for a name too weak to look for elsewhere;
+  // null for any other. The pseudonym stays where it is while the redactor
+  // lives.
+  const std::u16string* TypedName(std::u16string_view element, std::u16string_view content);
   // The typed elements: SSID, ProfileName, Domain.
   static bool IsTypedElement(std::u16string_view element);
   // The longest text one replacement may cover: pieces of a long line

@@ -204,10 +204,14 @@ TEST(Redactor, WeakNamesAreReplacedOnlyInTheReportsTypedElements) {
   Redactor redactor(ConstantHash, kUnicode, {});
   for (const char16_t* name : {u" ", u"7", u"ab", u"--", u"Office"}) redactor.AddName(name, RedactedKind::NetworkName);
   EXPECT_EQ(Redacted(redactor, "a b 7 ab -- 17 Office"), "a b 7 ab -- 17 network-1");
-  EXPECT_EQ(redactor.TypedName(u"SSID", u" "), u"network-2");
-  EXPECT_EQ(redactor.TypedName(u"SSID", u"7"), u"network-3");
-  EXPECT_EQ(redactor.TypedName(u"Description", u"7"), std::nullopt);
-  EXPECT_EQ(redactor.TypedName(u"SSID", u"8"), std::nullopt);
+  const auto typed = [&](std::u16string_view element, std::u16string_view content) {
+    const std::u16string* pseudonym = redactor.TypedName(element, content);
+    return pseudonym ? std::optional<std::u16string>(*pseudonym) : std::nullopt;
+  };
+  EXPECT_EQ(typed(u"SSID", u" "), u"network-2");
+  EXPECT_EQ(typed(u"SSID", u"7"), u"network-3");
+  EXPECT_EQ(typed(u"Description", u"7"), std::nullopt);
+  EXPECT_EQ(typed(u"SSID", u"8"), std::nullopt);
 }
 
 TEST(Redactor, ANameIsFoundInEverySpellingItsCharactersAndBytesAllow) {
