@@ -15,7 +15,11 @@ namespace {
 
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
+void AppendAscii(std::u16string& out, std::string_view text) { out.append(text.begin(), text.end()); }
 
 // HTML's names for the characters of Latin-1 from U+00A0 on, in order.
 constexpr const char* kLatin1Entities[96] = {
@@ -49,33 +53,37 @@ std::optional<std::string> PunctuationEntity(char16_t c) {
   }
 }
 
-// HTML-escaped three ways: named entities where HTML has them, decimal and
-// hexadecimal references for everything past ASCII.
-std::vector<std::u16string> HtmlSpellings(std::u16string_view text) {
-  std::u16string named, decimal, hex;
-  for (const char16_t c : EscapeXml(text)) {
-    if (c < 0x80) {
-      named += c, decimal += c, hex += c;
-      continue;
+// HTML-escaped three ways, from the XML-escaped text: named entities where
+// HTML has them, decimal and hexadecimal references for everything past
+// ASCII.
+void HtmlSpellings(std::u16string_view escaped, SpellingList& spellings) {
+  enum class Style { Named, Decimal, Hex };
+  for (const Style style : {Style::Named, Style::Decimal, Style::Hex}) {
+    std::u16string& out = spellings.Writing();
+    for (const char16_t c : escaped) {
+      char reference[16];
+      if (c < 0x80) {
+        out += c;
+      } else if (style == Style::Decimal) {
+        std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
+        AppendAscii(out, reference);
+      } else if (style == Style::Hex) {
+        std::snprintf(reference, sizeof reference, "&#x%x;", static_cast<unsigned>(c));
+        AppendAscii(out, reference);
+      } else if (c >= 0xA0 && c <= 0xFF) {
+        out += u'&', AppendAscii(out, kLatin1Entities[c - 0xA0]), out += u';';
+      } else if (const std::optional<std::string> entity = PunctuationEntity(c)) {
+        out += u'&', AppendAscii(out, *entity), out += u';';
+      } else {
+        out += c;
+      }
     }
-    char reference[16];
-    std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
-    decimal += Ascii(reference);
-    std::snprintf(reference, sizeof reference, "&#x%x;", static_cast<unsigned>(c));
-    hex += Ascii(reference);
-    if (c >= 0xA0 && c <= 0xFF) {
-      named += u"&" + Ascii(kLatin1Entities[c - 0xA0]) + u";";
-    } else if (const std::optional<std::string> entity = PunctuationEntity(c)) {
-      named += u"&" + Ascii(*entity) + u";";
-    } else {
-      named += c;
-    }
+    spellings.Close();
   }
-  return {named, decimal, hex};
 }
 
-std::u16string JsonSpelling(std::u16string_view text) {
-  std::u16string out;
+void JsonSpelling(std::u16string_view text, SpellingList& spellings) {
+  std::u16string& out = spellings.Writing();
   for (const char16_t c : text) {
     if (c == u'"' || c == u'\\') {
       out += u'\\';
@@ -83,50 +91,97 @@ std::u16string JsonSpelling(std::u16string_view text) {
     } else if (c < 0x20 || c >= 0x80) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      out += Ascii(escape);
+      AppendAscii(out, escape);
     } else {
       out += c;
     }
   }
-  return out;
+  spellings.Close();
 }
 
 constexpr char16_t kLowerHex[] = u"0123456789abcdef";
 
-std::vector<std::u16string> UrlSpellings(std::u16string_view text) {
-  const std::string bytes = wifi::Utf16ToUtf8(text);
-  std::u16string percent, plus;
-  for (const char b : bytes) {
-    const auto c = static_cast<unsigned char>(b);
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      percent += static_cast<char16_t>(c), plus += static_cast<char16_t>(c);
-      continue;
+// A byte of text held either way: text of units below 0x100 is its own bytes.
+unsigned char Byte(char unit) { return static_cast<unsigned char>(unit); }
+unsigned char Byte(char16_t unit) { return static_cast<unsigned char>(unit); }
+
+// Percent-encoded, and with "+" for the space, from the UTF-8 bytes.
+template <typename Unit>
+void UrlSpellings(std::basic_string_view<Unit> bytes, SpellingList& spellings) {
+  for (const bool plus : {false, true}) {
+    std::u16string& out = spellings.Writing();
+    for (const Unit unit : bytes) {
+      const unsigned char c = Byte(unit);
+      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+        out += static_cast<char16_t>(c);
+      } else if (c == ' ' && plus) {
+        out += u'+';
+      } else {
+        const char16_t escape[] = {u'%', kLowerHex[c >> 4], kLowerHex[c & 0xF]};
+        out.append(escape, 3);
+      }
     }
-    const char16_t escape[] = {u'%', kLowerHex[c >> 4], kLowerHex[c & 0xF]};
-    percent.append(escape, 3);
-    if (c == ' ') {
-      plus += u'+';
-    } else {
-      plus.append(escape, 3);
-    }
+    spellings.Close();
   }
-  return {percent, plus};
 }
 
-std::vector<std::u16string> HexSpellings(std::string_view bytes) {
-  std::u16string bare, commas, spaces;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    const char16_t pair[] = {kLowerHex[b >> 4], kLowerHex[b & 0xF]};
-    if (i) commas += u',', spaces += u' ';
-    bare.append(pair, 2), commas.append(pair, 2), spaces.append(pair, 2);
+// Bare, and with commas or spaces between the bytes.
+template <typename Unit>
+void HexSpellings(std::basic_string_view<Unit> bytes, SpellingList& spellings) {
+  for (const char16_t* between : {u"", u",", u" "}) {
+    std::u16string& out = spellings.Writing();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const unsigned char b = Byte(bytes[i]);
+      if (i) out += between;
+      out += kLowerHex[b >> 4];
+      out += kLowerHex[b & 0xF];
+    }
+    spellings.Close();
   }
-  return {bare, commas, spaces};
 }
 
 void AddOnce(std::vector<std::u16string>& spellings, std::u16string spelling) {
   if (!spelling.empty() && std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
     spellings.push_back(std::move(spelling));
+}
+
+// The forms of a name past ASCII: as the report shows it and, when those
+// are the bytes of UTF-8 text, as that text; each composed and decomposed.
+std::vector<std::u16string> Forms(std::u16string_view name, bool bytes, const UnicodeText& unicode) {
+  std::vector<std::u16string> bases{std::u16string(name)};
+  if (bytes) {
+    const std::string raw(name.begin(), name.end());
+    if (const std::optional<std::u16string> utf8 = wifi::DecodeUtf8(raw)) AddOnce(bases, *utf8);
+  }
+  std::vector<std::u16string> forms;
+  for (const std::u16string& base : bases) {
+    AddOnce(forms, base);
+    if (IsAscii(base)) continue;
+    for (const NormalForm form : {NormalForm::Composed, NormalForm::Decomposed}) {
+      if (std::optional<std::u16string> normal = unicode.Normalize(base, form)) AddOnce(forms, std::move(*normal));
+    }
+  }
+  return forms;
+}
+
+// One form as it is, XML- and HTML-escaped, JSON-escaped and URL-encoded.
+// The escapes of a form that holds nothing they change are the form itself.
+void FormSpellings(std::u16string_view form, SpellingList& spellings) {
+  spellings.Add(form);
+  const bool ascii = IsAscii(form);
+  std::u16string escaped;
+  if (form.find_first_of(u"&<>\"") != std::u16string_view::npos) {
+    escaped = EscapeXml(form);
+    spellings.Add(escaped);
+    spellings.Add(EscapeXmlAttribute(form));
+  }
+  if (!ascii) HtmlSpellings(escaped.empty() ? form : std::u16string_view(escaped), spellings);
+  JsonSpelling(form, spellings);
+  if (ascii) {
+    UrlSpellings(form, spellings);
+  } else {
+    UrlSpellings(std::string_view(wifi::Utf16ToUtf8(form)), spellings);
+  }
 }
 
 // A path separator as paths are written, in a registry export too: "\",
@@ -232,68 +287,62 @@ bool IsWeakName(std::u16string_view name, const std::function<bool(char16_t)>& i
   return std::none_of(name.begin(), name.end(), [&](char16_t c) { return isLetterOrDigit(c) && !IsAsciiDigit(c); });
 }
 
-std::vector<std::u16string> NameSpellings(std::u16string_view name, const UnicodeText& unicode) {
-  // The report writes an 8-bit name one character per byte.
-  const bool bytes = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x100; });
-  std::string raw;
-  if (bytes) {
-    for (const char16_t c : name) raw += static_cast<char>(c);
+void SpellingList::Close() {
+  const std::size_t start = ends_.empty() ? 0 : ends_.back();
+  const std::u16string_view made = std::u16string_view(units_).substr(start);
+  bool kept = made.empty();
+  for (std::size_t i = 0; i < ends_.size() && !kept; ++i) kept = (*this)[i] == made;
+  if (kept) {
+    units_.resize(start);
   } else {
-    raw = wifi::Utf16ToUtf8(name);
+    ends_.push_back(units_.size());
   }
-  std::vector<std::u16string> bases{std::u16string(name)};
-  if (bytes) {
-    if (const std::optional<std::u16string> utf8 = wifi::DecodeUtf8(raw)) AddOnce(bases, *utf8);
-  }
-  std::vector<std::u16string> forms;
-  for (const std::u16string& base : bases) {
-    AddOnce(forms, base);
-    // Both forms of ASCII are itself, and most names are ASCII: the system
-    // is not asked.
-    if (std::all_of(base.begin(), base.end(), [](char16_t c) { return c < 0x80; })) continue;
-    for (const NormalForm form : {NormalForm::Composed, NormalForm::Decomposed}) {
-      if (std::optional<std::u16string> normal = unicode.Normalize(base, form)) AddOnce(forms, std::move(*normal));
-    }
-  }
-  std::vector<std::u16string> spellings;
-  for (const std::u16string& form : forms) {
-    AddOnce(spellings, form);
-    AddOnce(spellings, EscapeXml(form));
-    AddOnce(spellings, EscapeXmlAttribute(form));
-    for (std::u16string& html : HtmlSpellings(form)) AddOnce(spellings, std::move(html));
-    AddOnce(spellings, JsonSpelling(form));
-    for (std::u16string& url : UrlSpellings(form)) AddOnce(spellings, std::move(url));
-  }
-  for (std::u16string& hex : HexSpellings(raw)) AddOnce(spellings, std::move(hex));
-  return spellings;
 }
 
-std::vector<std::u16string> MacSpellings(const std::array<std::uint8_t, 6>& mac) {
+void NameSpellings(std::u16string_view name, const UnicodeText& unicode, SpellingList& spellings) {
+  spellings.clear();
+  // The report writes an 8-bit name one character per byte.
+  const bool bytes = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x100; });
+  // ASCII is its own UTF-8 text and both its normal forms, and most names
+  // are ASCII: the system is not asked.
+  if (IsAscii(name)) {
+    FormSpellings(name, spellings);
+  } else {
+    for (const std::u16string& form : Forms(name, bytes, unicode)) FormSpellings(form, spellings);
+  }
+  if (bytes) {
+    HexSpellings(name, spellings);
+  } else {
+    HexSpellings(std::string_view(wifi::Utf16ToUtf8(name)), spellings);
+  }
+}
+
+void MacSpellings(const std::array<std::uint8_t, 6>& mac, SpellingList& spellings) {
+  spellings.clear();
   // Each byte in two hex digits, and without a leading zero.
-  std::u16string pairs[6], bare[6];
+  char16_t digits[6][2];
+  std::u16string_view pairs[6], bare[6];
   for (int i = 0; i < 6; ++i) {
-    const char16_t high = kLowerHex[mac[i] >> 4], low = kLowerHex[mac[i] & 0xF];
-    pairs[i] = {high, low};
-    bare[i] = mac[i] >= 0x10 ? pairs[i] : std::u16string(1, low);
+    digits[i][0] = kLowerHex[mac[i] >> 4];
+    digits[i][1] = kLowerHex[mac[i] & 0xF];
+    pairs[i] = std::u16string_view(digits[i], 2);
+    bare[i] = mac[i] >= 0x10 ? pairs[i] : pairs[i].substr(1);
   }
   // The groups of `parts` joined, `per` parts to a group.
-  const auto joined = [](const std::u16string* parts, std::u16string_view separator, int per) {
-    std::u16string out;
+  const auto joined = [&](const std::u16string_view* parts, std::u16string_view separator, int per) {
+    std::u16string& out = spellings.Writing();
     for (int i = 0; i < 6; ++i) {
       if (i > 0 && i % per == 0) out += separator;
       out += parts[i];
     }
-    return out;
+    spellings.Close();
   };
-  std::vector<std::u16string> spellings;
-  for (const std::u16string_view separator : {u"", u":", u"-", u".", u" ", u","})
-    AddOnce(spellings, joined(pairs, separator, 1));
+  for (const std::u16string_view separator : {u"", u":", u"-", u".", u" ", u","}) joined(pairs, separator, 1);
   for (const std::u16string_view separator : {u":", u"-"}) {
-    AddOnce(spellings, joined(bare, separator, 1));
-    AddOnce(spellings, joined(pairs, separator, 3));
+    joined(bare, separator, 1);
+    joined(pairs, separator, 3);
   }
-  for (const std::u16string_view separator : {u".", u":", u"-"}) AddOnce(spellings, joined(pairs, separator, 2));
-  return spellings;
+  for (const std::u16string_view separator : {u".", u":", u"-"}) joined(pairs, separator, 2);
 }
 
 bool IsSharedProfile(std::u16string_view name) {

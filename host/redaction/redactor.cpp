@@ -98,27 +98,28 @@ void Redactor::AddName(std::u16string_view name, RedactedKind kind) {
   stale_ = true;
 }
 
-void Redactor::Add(std::u16string spelling, Spelling target) {
-  for (char16_t& unit : spelling) unit = tables_->fold[unit];
-  automaton_->Add(std::move(spelling), static_cast<std::uint32_t>(spellings_.size()));
+void Redactor::Add(std::u16string_view spelling, Spelling target) {
+  folded_.assign(spelling);
+  for (char16_t& unit : folded_) unit = tables_->fold[unit];
+  automaton_->Add(folded_, static_cast<std::uint32_t>(spellings_.size()));
   spellings_.push_back(target);
 }
 
 void Redactor::AddSpellings(std::uint32_t nameIndex) {
   const LearnedName& learned = names_[nameIndex];
   if (IsWeakName(learned.name, [this](char16_t c) { return tables_->word[c]; })) return;
-  for (std::u16string& spelling : NameSpellings(learned.name, unicode_))
-    Add(std::move(spelling), {Spelling::Target::Name, nameIndex});
+  NameSpellings(learned.name, unicode_, spellingList_);
+  for (std::size_t i = 0; i < spellingList_.size(); ++i) Add(spellingList_[i], {Spelling::Target::Name, nameIndex});
   if (learned.kind == RedactedKind::DnsDomain && learned.name.find(u'.') != std::u16string::npos) {
     std::u16string dn = u"dc=";
     for (const char16_t c : learned.name) dn += c == u'.' ? std::u16string(u",dc=") : std::u16string(1, c);
-    Add(std::move(dn), {Spelling::Target::DomainDn, nameIndex});
+    Add(dn, {Spelling::Target::DomainDn, nameIndex});
   }
 }
 
 void Redactor::AddMacSpellings(std::uint32_t macIndex) {
-  for (std::u16string& spelling : MacSpellings(learnedMacList_[macIndex]))
-    Add(std::move(spelling), {Spelling::Target::Mac, macIndex});
+  MacSpellings(learnedMacList_[macIndex], spellingList_);
+  for (std::size_t i = 0; i < spellingList_.size(); ++i) Add(spellingList_[i], {Spelling::Target::Mac, macIndex});
 }
 
 const TextAutomaton& Redactor::Learned() {

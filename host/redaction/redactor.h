@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/reading/report_document.h"
+#include "host/redaction/name_spellings.h"
 #include "host/redaction/rule_scratch.h"
 #include "host/redaction/second_lane.h"
 #include "host/redaction/text_automaton.h"
@@ -190,7 +191,7 @@ class Redactor {
   const std::u16string& NameKey(RedactedKind kind, std::u16string_view name);
   void AddSpellings(std::uint32_t nameIndex);
   void AddMacSpellings(std::uint32_t macIndex);
-  void Add(std::u16string spelling, Spelling target);
+  void Add(std::u16string_view spelling, Spelling target);
   // The places the rules found in `text`, settled, sorted and merged.
   void Merge(std::u16string_view text, std::size_t begin, std::size_t limit, std::size_t& consumed, std::u16string& out,
              std::vector<std::vector<Redaction>>& found);
@@ -224,6 +225,9 @@ class Redactor {
   std::set<std::u16string, std::less<>> knownNames_;                        // by NameKey
   std::vector<Spelling> spellings_;
   std::unique_ptr<TextAutomaton> automaton_;
+  // Reused for every learned value's spellings, as they are made and folded.
+  SpellingList spellingList_;
+  std::u16string folded_;
   bool stale_ = true;
   // The rules' two lanes: what each writes as it searches (the second lane
   // a scratch for each of the two texts it may hold places of), and the

@@ -1,6 +1,7 @@
 #include "host/redaction/text_automaton.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -121,8 +122,10 @@ class OpeningScan {
 
 TextAutomaton::TextAutomaton() : nodes_(1), root_(kRootTable, 0) {}
 
-void TextAutomaton::Add(std::u16string pattern, std::uint32_t id) {
-  if (!pattern.empty()) pending_.push_back({std::move(pattern), id});
+void TextAutomaton::Add(std::u16string_view pattern, std::uint32_t id) {
+  if (pattern.empty()) return;
+  patterns_.push_back({static_cast<std::uint32_t>(units_.size()), static_cast<std::uint32_t>(pattern.size()), id});
+  units_ += pattern;
 }
 
 std::uint32_t TextAutomaton::Child(std::uint32_t node, char16_t unit) const {
@@ -134,102 +137,137 @@ std::uint32_t TextAutomaton::Child(std::uint32_t node, char16_t unit) const {
   return found != last && found->unit == unit ? found->target : 0;
 }
 
+namespace {
+
+// A pattern by the unit it holds at the depth being sorted.
+struct Keyed {
+  char16_t unit;
+  std::uint32_t pattern;
+};
+
+// Stable, so that the patterns of each group stay in the order they were
+// added: a byte of the unit at a time, the high byte only where it differs.
+void SortByUnit(std::vector<Keyed>& keyed, std::vector<Keyed>& spare) {
+  constexpr std::size_t kFewest = 32;
+  if (keyed.size() < kFewest) {
+    for (std::size_t i = 1; i < keyed.size(); ++i) {
+      const Keyed k = keyed[i];
+      std::size_t j = i;
+      for (; j > 0 && keyed[j - 1].unit > k.unit; --j) keyed[j] = keyed[j - 1];
+      keyed[j] = k;
+    }
+    return;
+  }
+  spare.resize(keyed.size());
+  for (const unsigned shift : {0u, 8u}) {
+    std::array<std::uint32_t, 257> at{};
+    for (const Keyed& k : keyed) ++at[((k.unit >> shift) & 0xFF) + 1];
+    if (std::find(at.begin(), at.end(), keyed.size()) != at.end()) continue;
+    for (std::size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+    for (const Keyed& k : keyed) spare[at[(k.unit >> shift) & 0xFF]++] = k;
+    keyed.swap(spare);
+  }
+}
+
+}  // namespace
+
 void TextAutomaton::Build() {
-  // A trie first, its nodes' children in lists of siblings and its ids in
-  // lists of their own, all in flat arrays: nothing is allocated per node.
-  // Then it is laid out flat in breadth-first order so that each node's
-  // edges sit together, sorted.
-  struct TrieNode {
-    std::uint32_t firstChild = 0, nextSibling = 0;  // 0: none (the root is no one's child)
-    char16_t unit = 0;                              // on the edge into it
-    std::uint32_t firstId = 0, lastId = 0;          // into trieIds, 1 past: 0 for none
+  // The patterns are sorted depth-first by their units, a depth at a time
+  // (a radix sort), and each group of them that shares a prefix is a node,
+  // whose children are made all at once: each node's edges sit together,
+  // sorted, with no trie in between. A pattern that is alone in its group
+  // is its own chain of nodes. The nodes are kept by depth, so that the fail
+  // links can be made from the shallow ones to the deep ones.
+  struct Made {
+    char16_t unit = 0;             // on the edge into it
+    std::uint32_t firstChild = 0;  // by index one level deeper
+    std::uint32_t childCount = 0;
+    std::uint32_t firstId = 0, idCount = 0;  // into ids_
   };
-  struct TrieId {
-    std::uint32_t id, next;  // next: 1 past, 0 for none
+  struct Group {
+    std::uint32_t depth, node;  // node by index at its depth
+    std::uint32_t begin, end;   // into order
   };
-  std::vector<TrieNode> trie(1);
-  std::vector<TrieId> trieIds;
-  // The root has the most children: its units straight to them.
-  std::vector<std::uint32_t> rootChild(65536, 0);
   longest_ = 0;
   pairs_.assign(kPairs, false);
   startsOne_ = false;
-  for (const Pending& p : pending_) {
-    std::uint32_t at = 0;
-    for (const char16_t unit : p.pattern) {
-      std::uint32_t child = at == 0 ? rootChild[unit] : trie[at].firstChild;
-      if (at != 0) {
-        while (child != 0 && trie[child].unit != unit) child = trie[child].nextSibling;
-      }
-      if (child == 0) {
-        child = static_cast<std::uint32_t>(trie.size());
-        trie.push_back({0, trie[at].firstChild, unit, 0, 0});
-        trie[at].firstChild = child;
-        if (at == 0) rootChild[unit] = child;
-      }
-      at = child;
-    }
-    bool known = false;
-    for (std::uint32_t k = trie[at].firstId; k != 0 && !known; k = trieIds[k - 1].next)
-      known = trieIds[k - 1].id == p.id;
-    if (!known) {
-      trieIds.push_back({p.id, 0});
-      const auto made = static_cast<std::uint32_t>(trieIds.size());
-      if (trie[at].lastId != 0) {
-        trieIds[trie[at].lastId - 1].next = made;
-      } else {
-        trie[at].firstId = made;
-      }
-      trie[at].lastId = made;
-    }
-    longest_ = std::max(longest_, p.pattern.size());
-    if (p.pattern.size() == 1) {
+  for (const Pattern& p : patterns_) {
+    longest_ = std::max<std::size_t>(longest_, p.length);
+    const char16_t first = units_[p.offset];
+    if (p.length == 1) {
       startsOne_ = true;
-    } else if (p.pattern[0] < kPairUnits && p.pattern[1] < kPairUnits) {
-      pairs_[p.pattern[0] * kPairUnits + p.pattern[1]] = true;
+    } else if (const char16_t second = units_[p.offset + 1]; first < kPairUnits && second < kPairUnits) {
+      pairs_[first * kPairUnits + second] = true;
     }
   }
-  rootChild = {};
-
-  // Each node's children by their units.
-  const auto count = static_cast<std::uint32_t>(trie.size());
-  std::vector<std::uint32_t> firstChild(count + 1, 0), children;
-  children.reserve(count);
-  for (std::uint32_t n = 0; n < count; ++n) {
-    firstChild[n] = static_cast<std::uint32_t>(children.size());
-    for (std::uint32_t c = trie[n].firstChild; c != 0; c = trie[c].nextSibling) children.push_back(c);
-    std::sort(children.begin() + firstChild[n], children.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return trie[a].unit < trie[b].unit; });
-  }
-  firstChild[count] = static_cast<std::uint32_t>(children.size());
-
-  std::vector<std::uint32_t> order{0}, placed(count, 0);
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    for (std::uint32_t c = firstChild[order[i]]; c < firstChild[order[i] + 1]; ++c) {
-      placed[children[c]] = static_cast<std::uint32_t>(order.size());
-      order.push_back(children[c]);
-    }
-  }
-  nodes_.assign(count, Node{});
-  edges_.clear();
-  edges_.reserve(children.size());
   ids_.clear();
-  ids_.reserve(trieIds.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const std::uint32_t t = order[i];
-    Node& n = nodes_[i];
-    n.firstEdge = static_cast<std::uint32_t>(edges_.size());
-    n.edgeCount = firstChild[t + 1] - firstChild[t];
-    for (std::uint32_t c = firstChild[t]; c < firstChild[t + 1]; ++c) {
-      edges_.push_back({trie[children[c]].unit, placed[children[c]]});
-      nodes_[placed[children[c]]].depth = n.depth + 1;
+  std::vector<std::vector<Made>> levels(1, std::vector<Made>(1));
+  const auto child = [&](std::uint32_t depth, std::uint32_t node, char16_t unit) {
+    if (levels.size() == depth + 1) levels.emplace_back();
+    std::vector<Made>& next = levels[depth + 1];
+    if (levels[depth][node].childCount++ == 0) levels[depth][node].firstChild = static_cast<std::uint32_t>(next.size());
+    next.push_back({unit});
+    return static_cast<std::uint32_t>(next.size() - 1);
+  };
+  std::vector<std::uint32_t> order(patterns_.size());
+  for (std::uint32_t p = 0; p < order.size(); ++p) order[p] = p;
+  std::vector<Keyed> keyed, spare;
+  std::vector<Group> groups;
+  if (!order.empty()) groups.push_back({0, 0, 0, static_cast<std::uint32_t>(order.size())});
+  while (!groups.empty()) {
+    const Group g = groups.back();
+    groups.pop_back();
+    if (g.end - g.begin == 1) {
+      const Pattern& p = patterns_[order[g.begin]];
+      std::uint32_t node = g.node;
+      for (std::uint32_t depth = g.depth; depth < p.length; ++depth)
+        node = child(depth, node, units_[p.offset + depth]);
+      levels[p.length][node].firstId = static_cast<std::uint32_t>(ids_.size());
+      levels[p.length][node].idCount = 1;
+      ids_.push_back(p.id);
+      continue;
     }
-    n.firstId = static_cast<std::uint32_t>(ids_.size());
-    for (std::uint32_t k = trie[t].firstId; k != 0; k = trieIds[k - 1].next) ids_.push_back(trieIds[k - 1].id);
-    n.idCount = static_cast<std::uint32_t>(ids_.size()) - n.firstId;
+    // The patterns that end here give the node their ids, in the order they
+    // were added; the rest go on by their next unit.
+    const auto firstId = static_cast<std::uint32_t>(ids_.size());
+    keyed.clear();
+    for (std::uint32_t k = g.begin; k < g.end; ++k) {
+      const Pattern& p = patterns_[order[k]];
+      if (p.length > g.depth) {
+        keyed.push_back({units_[p.offset + g.depth], order[k]});
+      } else if (std::find(ids_.begin() + firstId, ids_.end(), p.id) == ids_.end()) {
+        ids_.push_back(p.id);
+      }
+    }
+    levels[g.depth][g.node].firstId = firstId;
+    levels[g.depth][g.node].idCount = static_cast<std::uint32_t>(ids_.size()) - firstId;
+    SortByUnit(keyed, spare);
+    for (std::size_t k = 0; k < keyed.size();) {
+      const auto begin = static_cast<std::uint32_t>(g.begin + k);
+      const char16_t unit = keyed[k].unit;
+      for (; k < keyed.size() && keyed[k].unit == unit; ++k) order[g.begin + k] = keyed[k].pattern;
+      groups.push_back({g.depth + 1, child(g.depth, g.node, unit), begin, static_cast<std::uint32_t>(g.begin + k)});
+    }
+  }
+  units_ = {};
+  patterns_ = {};
+
+  std::vector<std::uint32_t> start(levels.size() + 1, 0);
+  for (std::size_t d = 0; d < levels.size(); ++d)
+    start[d + 1] = start[d] + static_cast<std::uint32_t>(levels[d].size());
+  nodes_.assign(start.back(), Node{});
+  edges_.assign(start.back() - 1, Edge{});
+  for (std::uint32_t d = 0; d < levels.size(); ++d) {
+    for (std::uint32_t k = 0; k < levels[d].size(); ++k) {
+      const Made& m = levels[d][k];
+      const std::uint32_t i = start[d] + k;
+      nodes_[i] = {m.childCount > 0 ? start[d + 1] + m.firstChild - 1 : 0, m.childCount, 0, 0, m.firstId, m.idCount, d};
+      if (i > 0) edges_[i - 1] = {m.unit, i};
+    }
+    levels[d] = {};
   }
 
-  // Fail links in breadth-first order: a node's is reached from its parent's.
+  // Fail links a depth at a time: a node's is reached from its parent's.
   std::fill(root_.begin(), root_.end(), 0);
   for (std::uint32_t e = nodes_[0].firstEdge; e < nodes_[0].firstEdge + nodes_[0].edgeCount; ++e) {
     if (edges_[e].unit < kRootTable) root_[edges_[e].unit] = edges_[e].target;
@@ -244,8 +282,6 @@ void TextAutomaton::Build() {
       nodes_[child].output = nodes_[fail].idCount > 0 ? fail : nodes_[fail].output;
     }
   }
-  pending_.clear();
-  pending_.shrink_to_fit();
 }
 
 std::uint32_t TextAutomaton::Next(std::uint32_t node, char16_t unit) const {

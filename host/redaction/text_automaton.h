@@ -20,9 +20,9 @@ class TextAutomaton {
   TextAutomaton();
 
   // A pattern and the caller's id for it; one pattern may carry several ids.
-  // Empty patterns are not looked for. Patterns added after Build() need
-  // another Build().
-  void Add(std::u16string pattern, std::uint32_t id);
+  // Empty patterns are not looked for. Build() makes the automaton of the
+  // patterns added since the last one.
+  void Add(std::u16string_view pattern, std::uint32_t id);
   void Build();
   bool empty() const { return ids_.empty(); }
   std::size_t longest() const { return longest_; }
@@ -45,15 +45,18 @@ class TextAutomaton {
     char16_t unit;
     std::uint32_t target;
   };
-  struct Pending {
-    std::u16string pattern;
+  struct Pattern {
+    std::uint32_t offset, length;  // into units_
     std::uint32_t id;
   };
 
   std::uint32_t Next(std::uint32_t node, char16_t unit) const;
   std::uint32_t Child(std::uint32_t node, char16_t unit) const;
 
-  std::vector<Pending> pending_;
+  // The patterns added, all in one buffer: a pattern is no heap block of
+  // its own.
+  std::u16string units_;
+  std::vector<Pattern> patterns_;
   std::vector<Node> nodes_;
   std::vector<Edge> edges_;
   std::vector<std::uint32_t> ids_;

@@ -96,6 +96,40 @@ TEST(TextAutomaton, ALongTextIsSearchedAsTheSlowSearchDoes) {
   }
 }
 
+// Enough patterns that the groups sharing a prefix are sorted a byte of
+// their units at a time, with units whose high bytes differ too.
+TEST(TextAutomaton, ManyPatternsSharingPrefixes) {
+  const std::u16string units = u"ab\u00e9\u0101\u4e2d\uff41";
+  std::mt19937 random(3);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::u16string> patterns(200 + random() % 400);
+    for (std::u16string& pattern : patterns) {
+      pattern.resize(1 + random() % 6);
+      for (char16_t& c : pattern) c = units[random() % units.size()];
+    }
+    std::u16string text(300 + random() % 1000, u' ');
+    for (char16_t& c : text) c = units[random() % units.size()];
+    std::vector<TextAutomaton::Match> expected = NaiveMatches(patterns, text);
+    SortMatches(expected);
+    ASSERT_EQ(Shown(Found(patterns, text)), Shown(expected)) << "round " << round;
+  }
+}
+
+// The ids of one pattern come in the order they were added, each once,
+// before those of the patterns that end it.
+TEST(TextAutomaton, APatternsIdsComeInTheOrderTheyWereAdded) {
+  TextAutomaton automaton;
+  automaton.Add(u"net", 5);
+  automaton.Add(u"office", 1);
+  automaton.Add(u"net", 2);
+  automaton.Add(u"net", 5);
+  automaton.Add(u"et", 9);
+  automaton.Build();
+  std::vector<TextAutomaton::Match> found;
+  automaton.Find(u"a net", IdentityFold(), found);
+  EXPECT_EQ(Shown(found), "[2,5)#5 [2,5)#2 [3,5)#9 ");
+}
+
 TEST(TextAutomaton, TheFoldMapsTheTextNotThePatterns) {
   std::u16string fold(IdentityFold(), 65536);
   for (char16_t c = u'A'; c <= u'Z'; ++c) fold[c] = static_cast<char16_t>(c + 32);
