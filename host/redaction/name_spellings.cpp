@@ -105,6 +105,12 @@ constexpr char16_t kLowerHex[] = u"0123456789abcdef";
 unsigned char Byte(char unit) { return static_cast<unsigned char>(unit); }
 unsigned char Byte(char16_t unit) { return static_cast<unsigned char>(unit); }
 
+// What a URL holds as it is: the ASCII letters and digits and "-._~",
+// whatever the C library's locale says of the bytes past ASCII.
+bool IsUnreserved(unsigned char c) {
+  return IsAsciiDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
 // Percent-encoded, and with "+" for the space, from the UTF-8 bytes.
 template <typename Unit>
 void UrlSpellings(std::basic_string_view<Unit> bytes, SpellingList& spellings) {
@@ -112,7 +118,7 @@ void UrlSpellings(std::basic_string_view<Unit> bytes, SpellingList& spellings) {
     std::u16string& out = spellings.Writing();
     for (const Unit unit : bytes) {
       const unsigned char c = Byte(unit);
-      if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      if (IsUnreserved(c)) {
         out += static_cast<char16_t>(c);
       } else if (c == ' ' && plus) {
         out += u'+';
@@ -328,21 +334,23 @@ void MacSpellings(const std::array<std::uint8_t, 6>& mac, SpellingList& spelling
     pairs[i] = std::u16string_view(digits[i], 2);
     bare[i] = mac[i] >= 0x10 ? pairs[i] : pairs[i].substr(1);
   }
-  // The groups of `parts` joined, `per` parts to a group.
-  const auto joined = [&](const std::u16string_view* parts, std::u16string_view separator, int per) {
-    std::u16string& out = spellings.Writing();
+  // The groups of `parts` joined, `per` parts to a group, by `separator`
+  // (none or one unit): at most 17 units, made on the stack.
+  const auto joined = [&](const std::u16string_view* parts, char16_t separator, int per) {
+    char16_t made[17];
+    std::size_t length = 0;
     for (int i = 0; i < 6; ++i) {
-      if (i > 0 && i % per == 0) out += separator;
-      out += parts[i];
+      if (i > 0 && i % per == 0 && separator != 0) made[length++] = separator;
+      for (const char16_t digit : parts[i]) made[length++] = digit;
     }
-    spellings.Close();
+    spellings.Add(std::u16string_view(made, length));
   };
-  for (const std::u16string_view separator : {u"", u":", u"-", u".", u" ", u","}) joined(pairs, separator, 1);
-  for (const std::u16string_view separator : {u":", u"-"}) {
+  for (const char16_t separator : {u'\0', u':', u'-', u'.', u' ', u','}) joined(pairs, separator, 1);
+  for (const char16_t separator : {u':', u'-'}) {
     joined(bare, separator, 1);
     joined(pairs, separator, 3);
   }
-  for (const std::u16string_view separator : {u".", u":", u"-"}) joined(pairs, separator, 2);
+  for (const char16_t separator : {u'.', u':', u'-'}) joined(pairs, separator, 2);
 }
 
 bool IsSharedProfile(std::u16string_view name) {

@@ -139,14 +139,11 @@ std::uint32_t TextAutomaton::Child(std::uint32_t node, char16_t unit) const {
 
 namespace {
 
-// A pattern by the unit it holds at the depth being sorted.
-struct Keyed {
-  char16_t unit;
-  std::uint32_t pattern;
-};
-
-// Stable, so that the patterns of each group stay in the order they were
-// added: a byte of the unit at a time, the high byte only where it differs.
+// Patterns by the unit each holds at the depth being sorted (`unit`), in a
+// stable order, so that the patterns of each group stay in the order they
+// were added: a byte of the unit at a time, the high byte only where it
+// differs.
+template <typename Keyed>
 void SortByUnit(std::vector<Keyed>& keyed, std::vector<Keyed>& spare) {
   constexpr std::size_t kFewest = 32;
   if (keyed.size() < kFewest) {
@@ -186,7 +183,11 @@ void TextAutomaton::Build() {
   };
   struct Group {
     std::uint32_t depth, node;  // node by index at its depth
-    std::uint32_t begin, end;   // into order
+    std::uint32_t begin, end;   // into patterns_
+  };
+  struct Keyed {
+    Pattern pattern;
+    std::uint32_t unit;  // at the depth sorted by, widened: a record of four words copies whole
   };
   longest_ = 0;
   pairs_.assign(kPairs, false);
@@ -209,44 +210,46 @@ void TextAutomaton::Build() {
     next.push_back({unit});
     return static_cast<std::uint32_t>(next.size() - 1);
   };
-  std::vector<std::uint32_t> order(patterns_.size());
-  for (std::uint32_t p = 0; p < order.size(); ++p) order[p] = p;
   std::vector<Keyed> keyed, spare;
   std::vector<Group> groups;
-  if (!order.empty()) groups.push_back({0, 0, 0, static_cast<std::uint32_t>(order.size())});
+  if (!patterns_.empty()) groups.push_back({0, 0, 0, static_cast<std::uint32_t>(patterns_.size())});
   while (!groups.empty()) {
     const Group g = groups.back();
     groups.pop_back();
-    if (g.end - g.begin == 1) {
-      const Pattern& p = patterns_[order[g.begin]];
-      std::uint32_t node = g.node;
-      for (std::uint32_t depth = g.depth; depth < p.length; ++depth)
-        node = child(depth, node, units_[p.offset + depth]);
-      levels[p.length][node].firstId = static_cast<std::uint32_t>(ids_.size());
-      levels[p.length][node].idCount = 1;
-      ids_.push_back(p.id);
-      continue;
+    // The units all the group's patterns share from here on are a chain of
+    // nodes, found a pattern at a time, unit after unit: a pattern alone is
+    // all chain.
+    const Pattern& first = patterns_[g.begin];
+    std::uint32_t shared = first.length - g.depth;
+    for (std::uint32_t k = g.begin + 1; k < g.end && shared > 0; ++k) {
+      const Pattern& p = patterns_[k];
+      const std::uint32_t most = std::min(shared, p.length - g.depth);
+      std::uint32_t same = 0;
+      while (same < most && units_[p.offset + g.depth + same] == units_[first.offset + g.depth + same]) ++same;
+      shared = same;
     }
+    std::uint32_t depth = g.depth, node = g.node;
+    for (; shared > 0; --shared, ++depth) node = child(depth, node, units_[first.offset + depth]);
     // The patterns that end here give the node their ids, in the order they
     // were added; the rest go on by their next unit.
     const auto firstId = static_cast<std::uint32_t>(ids_.size());
     keyed.clear();
     for (std::uint32_t k = g.begin; k < g.end; ++k) {
-      const Pattern& p = patterns_[order[k]];
-      if (p.length > g.depth) {
-        keyed.push_back({units_[p.offset + g.depth], order[k]});
+      const Pattern& p = patterns_[k];
+      if (p.length > depth) {
+        keyed.push_back({p, units_[p.offset + depth]});
       } else if (std::find(ids_.begin() + firstId, ids_.end(), p.id) == ids_.end()) {
         ids_.push_back(p.id);
       }
     }
-    levels[g.depth][g.node].firstId = firstId;
-    levels[g.depth][g.node].idCount = static_cast<std::uint32_t>(ids_.size()) - firstId;
+    levels[depth][node].firstId = firstId;
+    levels[depth][node].idCount = static_cast<std::uint32_t>(ids_.size()) - firstId;
     SortByUnit(keyed, spare);
     for (std::size_t k = 0; k < keyed.size();) {
       const auto begin = static_cast<std::uint32_t>(g.begin + k);
-      const char16_t unit = keyed[k].unit;
-      for (; k < keyed.size() && keyed[k].unit == unit; ++k) order[g.begin + k] = keyed[k].pattern;
-      groups.push_back({g.depth + 1, child(g.depth, g.node, unit), begin, static_cast<std::uint32_t>(g.begin + k)});
+      const auto unit = static_cast<char16_t>(keyed[k].unit);
+      for (; k < keyed.size() && keyed[k].unit == unit; ++k) patterns_[g.begin + k] = keyed[k].pattern;
+      groups.push_back({depth + 1, child(depth, node, unit), begin, static_cast<std::uint32_t>(g.begin + k)});
     }
   }
   units_ = {};
