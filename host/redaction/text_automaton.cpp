@@ -252,8 +252,12 @@ void TextAutomaton::Build() {
       groups.push_back({depth + 1, child(depth, node, unit), begin, static_cast<std::uint32_t>(g.begin + k)});
     }
   }
-  units_ = {};
-  patterns_ = {};
+  // The patterns are in the nodes now: their buffers are given back, which
+  // `= {}` would keep.
+  units_.clear();
+  units_.shrink_to_fit();
+  patterns_.clear();
+  patterns_.shrink_to_fit();
 
   std::vector<std::uint32_t> start(levels.size() + 1, 0);
   for (std::size_t d = 0; d < levels.size(); ++d)
@@ -267,7 +271,7 @@ void TextAutomaton::Build() {
       nodes_[i] = {m.childCount > 0 ? start[d + 1] + m.firstChild - 1 : 0, m.childCount, 0, 0, m.firstId, m.idCount, d};
       if (i > 0) edges_[i - 1] = {m.unit, i};
     }
-    levels[d] = {};
+    std::vector<Made>().swap(levels[d]);
   }
 
   // Fail links a depth at a time: a node's is reached from its parent's.
