@@ -48,6 +48,8 @@ CngHmac::CngHmac(std::vector<std::uint8_t> key) : key_(std::move(key)) {
                                            static_cast<ULONG>(key_.size()), 0));
   }
   if (!made) {
+    // A failed create may have begun on the key's state.
+    if (!keyedObject_.empty()) SecureZeroMemory(keyedObject_.data(), keyedObject_.size());
     SecureZeroMemory(key_.data(), key_.size());
     throw Failure("the system's CNG cannot hash for the redaction");
   }
