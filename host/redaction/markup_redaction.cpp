@@ -86,7 +86,7 @@ void AppendCdata(std::u16string& out, std::u16string_view text) {
 std::size_t ContentEnd(std::u16string_view text, std::size_t at, bool& cdata) {
   cdata = false;
   while (at < text.size()) {
-    if (text.substr(at).starts_with(kCdataStart)) {
+    if (text[at] == u'<' && text.substr(at).starts_with(kCdataStart)) {
       cdata = true;
       const std::size_t end = text.find(kCdataEnd, at + kCdataStart.size());
       at = end == std::u16string_view::npos ? text.size() : end + kCdataEnd.size();

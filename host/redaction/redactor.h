@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/reading/report_document.h"
@@ -213,16 +214,23 @@ class Redactor {
   std::uint32_t ipv4Next_ = 0;                                     // offset of the next free block in it
   std::map<std::array<std::uint8_t, 16>, std::array<std::uint8_t, 16>> ipv6_;
   std::map<std::array<std::uint8_t, 8>, std::uint32_t> ipv6Prefixes_;
-  std::map<std::array<std::uint8_t, 8>, std::uint64_t> ipv6Hosts_;        // per pseudonym /64: interfaces given
-  std::map<std::u16string, std::u16string, std::less<>> namePseudonyms_;  // by NameKey
+  std::map<std::array<std::uint8_t, 8>, std::uint64_t> ipv6Hosts_;  // per pseudonym /64: interfaces given
+  // Looked up by a view of `nameKey_`, with nothing allocated. A pseudonym
+  // stays where it is as the map grows: `learnedPseudonyms_` and callers of
+  // TypedName hold pointers to them.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view key) const { return std::hash<std::u16string_view>{}(key); }
+  };
+  std::unordered_map<std::u16string, std::u16string, KeyHash, std::equal_to<>> namePseudonyms_;  // by NameKey
   std::u16string nameKey_;
   std::array<std::size_t, kRedactedKinds> nameCounters_{};
   std::map<std::u16string, std::uint32_t> sidDomains_;
   std::map<std::pair<std::uint32_t, std::u16string>, std::uint32_t> sidAccounts_;
   std::deque<LearnedName> names_;  // a deque: the rules hold views of the names while a file teaches more
-  std::vector<const std::u16string*> learnedPseudonyms_;                    // by index into names_, once made
-  std::vector<std::optional<std::array<std::uint8_t, 6>>> learnedMacMade_;  // by index into learnedMacList_
-  std::set<std::u16string, std::less<>> knownNames_;                        // by NameKey
+  std::vector<const std::u16string*> learnedPseudonyms_;                     // by index into names_, once made
+  std::vector<std::optional<std::array<std::uint8_t, 6>>> learnedMacMade_;   // by index into learnedMacList_
+  std::unordered_set<std::u16string, KeyHash, std::equal_to<>> knownNames_;  // by NameKey
   std::vector<Spelling> spellings_;
   std::unique_ptr<TextAutomaton> automaton_;
   // Reused for every learned value's spellings, as they are made and folded.
