@@ -141,8 +141,7 @@ namespace {
 
 // Patterns by the unit each holds at the depth being sorted (`unit`), in a
 // stable order, so that the patterns of each group stay in the order they
-// were added: a byte of the unit at a time, the high byte only where it
-// differs.
+// were added: a byte of the unit at a time.
 template <typename Keyed>
 void SortByUnit(std::vector<Keyed>& keyed, std::vector<Keyed>& spare) {
   constexpr std::size_t kFewest = 32;
@@ -155,11 +154,14 @@ void SortByUnit(std::vector<Keyed>& keyed, std::vector<Keyed>& spare) {
     }
     return;
   }
+  // A byte all the units share (the high one of ASCII, say) is not sorted by.
+  std::uint32_t any = 0, all = 0xFFFF;
+  for (const Keyed& k : keyed) any |= k.unit, all &= k.unit;
   spare.resize(keyed.size());
   for (const unsigned shift : {0u, 8u}) {
+    if ((((any ^ all) >> shift) & 0xFF) == 0) continue;
     std::array<std::uint32_t, 257> at{};
     for (const Keyed& k : keyed) ++at[((k.unit >> shift) & 0xFF) + 1];
-    if (std::find(at.begin(), at.end(), keyed.size()) != at.end()) continue;
     for (std::size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
     for (const Keyed& k : keyed) spare[at[(k.unit >> shift) & 0xFF]++] = k;
     keyed.swap(spare);
