@@ -142,6 +142,9 @@ std::u16string RedactMarkup(Redactor& redactor, std::u16string_view text, Markup
   // Each text redacted into one buffer, reused from text to text.
   std::u16string redacted;
   const auto redact = [&](std::u16string_view part) -> const std::u16string& {
+    // Most of a report's texts are the spaces between its tags and small
+    // numbers: not searched.
+    if (Redactor::HoldsNoValue(part)) return redacted.assign(part);
     std::size_t consumed = 0;
     redactor.RedactPart(part, 0, part.size(), consumed, redacted);
     return redacted;

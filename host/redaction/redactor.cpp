@@ -367,6 +367,18 @@ std::optional<RedactedKind> TypedKind(std::u16string_view element) {
 
 bool Redactor::IsTypedElement(std::u16string_view element) { return TypedKind(element).has_value(); }
 
+bool Redactor::HoldsNoValue(std::u16string_view text) {
+  // Written in digits and hyphens alone, the shortest value is a learned
+  // name's hex spelling ("414951" for "AIQ": a name too short for three
+  // bytes is too weak to look for) and a MAC address is longer; every other
+  // rule's value needs a letter, a dot, a colon or an "@".
+  constexpr std::size_t kShortestOfDigits = 6;
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  const auto digitOrHyphen = [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'-'; };
+  return std::all_of(text.begin(), text.end(), blank) ||
+         (text.size() < kShortestOfDigits && std::all_of(text.begin(), text.end(), digitOrHyphen));
+}
+
 const std::u16string* Redactor::TypedName(std::u16string_view element, std::u16string_view content) {
   const std::optional<RedactedKind> typed = TypedKind(element);
   if (!typed) return nullptr;

@@ -132,6 +132,10 @@ class Redactor {
   const std::u16string* TypedName(std::u16string_view element, std::u16string_view content);
   // The typed elements: SSID, ProfileName, Domain.
   static bool IsTypedElement(std::u16string_view element);
+  // Whether `text` is too plain for any value: only spaces, tabs and line
+  // ends, or fewer than six units of digits and hyphens. Redacted, it would
+  // come out as it is, with nothing counted.
+  static bool HoldsNoValue(std::u16string_view text);
   // The longest text one replacement may cover: pieces of a long line
   // overlap by this much.
   std::size_t LongestValue();

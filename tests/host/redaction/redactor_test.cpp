@@ -214,6 +214,30 @@ TEST(Redactor, WeakNamesAreReplacedOnlyInTheReportsTypedElements) {
   EXPECT_EQ(typed(u"SSID", u"8"), std::nullopt);
 }
 
+// The report's spaces between tags and its many small numbers are passed over
+// unsearched: every such text, redacted in full, comes out as it is with
+// nothing counted, whatever was learned. At six digits a learned name's hex
+// spelling is a value.
+TEST(Redactor, SpacesAndAFewDigitsAndHyphensHoldNoValue) {
+  Redactor redactor = Learned(ConstantHash);
+  redactor.AddName(u"AIQ", RedactedKind::NetworkName);  // "414951" in hex; the report's BSSID is 001122334455
+  std::vector<std::u16string> texts{u"", u" ", u"\r\n  ", u"\t\t\n"}, grown{u""};
+  for (int length = 1; length < 6; ++length) {
+    std::vector<std::u16string> longer;
+    for (const std::u16string& text : grown)
+      for (const char16_t unit : std::u16string_view(u"012459-")) longer.push_back(text + unit);
+    texts.insert(texts.end(), longer.begin(), longer.end());
+    grown = std::move(longer);
+  }
+  for (const std::u16string& text : texts) {
+    EXPECT_TRUE(Redactor::HoldsNoValue(text)) << wifi::Utf16ToUtf8(text);
+    EXPECT_EQ(redactor.Redact(text), text) << wifi::Utf16ToUtf8(text);
+  }
+  for (const RedactedCount& count : redactor.counts()) EXPECT_EQ(count.places, 0u);
+  for (const char16_t* text : {u"414951", u"1.2", u"12a", u" 1", u"\u00a0"}) EXPECT_FALSE(Redactor::HoldsNoValue(text));
+  EXPECT_EQ(Redacted(redactor, "414951"), "network-1");
+}
+
 TEST(Redactor, ANameIsFoundInEverySpellingItsCharactersAndBytesAllow) {
   const struct {
     const char16_t* text;
