@@ -316,6 +316,10 @@ const std::array<std::uint8_t, 6>& Redactor::LearnedMacPseudonym(std::uint32_t i
 
 const std::u16string& Redactor::NamePseudonym(RedactedKind kind, std::u16string_view original) {
   NameKey(kind, original);
+  return PseudonymOfKey(kind);
+}
+
+const std::u16string& Redactor::PseudonymOfKey(RedactedKind kind) {
   if (const auto found = namePseudonyms_.find(std::u16string_view(nameKey_)); found != namePseudonyms_.end())
     return found->second;
   const std::size_t number = ++nameCounters_[static_cast<std::size_t>(kind)];
@@ -385,7 +389,7 @@ const std::u16string* Redactor::TypedName(std::u16string_view element, std::u16s
   const RedactedKind kind = *typed;
   if (!knownNames_.contains(std::u16string_view(NameKey(kind, content)))) return nullptr;
   ++counts_[static_cast<std::size_t>(kind)].places;
-  return &NamePseudonym(kind, content);
+  return &PseudonymOfKey(kind);
 }
 
 std::u16string Redactor::RedactBytes(std::u16string_view bytes) {

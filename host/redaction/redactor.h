@@ -194,6 +194,8 @@ class Redactor {
   // A name's kind as its first unit and the name folded, in `nameKey_`: the
   // key of `knownNames_` and `namePseudonyms_`.
   const std::u16string& NameKey(RedactedKind kind, std::u16string_view name);
+  // The pseudonym of the name whose key `nameKey_` holds, made when first asked.
+  const std::u16string& PseudonymOfKey(RedactedKind kind);
   void AddSpellings(std::uint32_t nameIndex);
   void AddMacSpellings(std::uint32_t macIndex);
   void Add(std::u16string_view spelling, Spelling target);
